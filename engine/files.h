@@ -1,0 +1,40 @@
+#pragma once
+// The app's directories and safe file writing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class Dir { Resource, Documents, Temporary };
+
+// Where each directory lies. Set once at launch; the writable ones are
+// created on first use.
+struct DirectoryConfig {
+    std::filesystem::path resource;   // read-only game files (art, sounds, fonts)
+    std::filesystem::path documents;  // saved state: settings box, slot photos
+    std::filesystem::path temporary;  // camera and picker pictures
+};
+
+// Documents and temporary under the XDG data and cache homes
+// (~/.local/share/jigwell, ~/.cache/jigwell), or both under dataDir when given.
+DirectoryConfig defaultDirectories(const std::filesystem::path& resourceDir,
+                                   const std::optional<std::filesystem::path>& dataDir);
+
+void setDirectories(const DirectoryConfig& config);
+const DirectoryConfig& directories();
+
+// The directory's path, created (with its parents) for the writable ones.
+std::filesystem::path dirPath(Dir dir);
+std::filesystem::path pathFor(std::string_view file, Dir dir);
+
+// Whole-file reading; nullopt when the file cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Writes through a temporary file in the same folder, flushed and renamed over
+// the target, so the target is either the old or the new content. False on failure,
+// and the target is then untouched.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs the Debian packages the game needs to build, run and test.
+# Idempotent: installs only what is missing. As root it runs apt-get itself;
+# otherwise it prints the one line to run and stops.
+set -e
+
+PACKAGES="build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libcairo2-dev libfribidi-dev libharfbuzz-dev libexif-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  xvfb xauth
+  fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-lemonada"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $missing
+else
+  echo "Some packages are missing. Run:"
+  echo "  sudo apt-get install -y$missing"
+  exit 1
+fi
