@@ -1,0 +1,83 @@
+#pragma once
+// Helpers for the tests of the engine's services: a scratch folder holding the
+// app's directories, an environment variable set for one scope, and a way to
+// make file writes fail even when the tests run as root.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "engine/files.h"
+
+// A fresh folder per test, removed afterwards; documents and temporary
+// directories lie inside it (not yet created).
+class ScratchDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jigwell-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        eng::setDirectories(eng::defaultDirectories(root_ / "resources", root_));
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::permissions(documents(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path documents() const { return root_ / "documents"; }
+
+private:
+    std::filesystem::path root_;
+};
+
+class ScopedVariable {
+public:
+    // A null value unsets the variable.
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedVariable() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Runs write() while no file may grow past a few bytes, so that write(2)
+// fails part way. Nothing may print inside: output files are limited too.
+template <typename Write>
+bool withFileSizeLimit(Write write) {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = 8;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    bool written = write();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return written;
+}
