@@ -1,0 +1,35 @@
+#pragma once
+// The program's command line and run loop, windowed or headless.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+class Runtime;
+
+struct AppOptions {
+    bool headless = false;
+    int width = 960, height = 640;
+    bool fullscreen = false;
+    int frames = 0;
+    std::optional<std::string> script;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> locale;
+    std::optional<std::string> camera;
+    std::optional<std::string> pictures;
+    std::optional<double> clock;
+};
+
+// The options the program was started with (defaults in tests).
+const AppOptions& appOptions();
+void setAppOptions(const AppOptions& options);
+
+// Parses the command line; on --help, --version or an error prints and
+// returns the exit code to leave with.
+std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out);
+
+// Runs the game: start builds the first scene; returns the process exit code.
+int runApp(int argc, char** argv, const std::function<void(Runtime&)>& start);
+
+}  // namespace eng

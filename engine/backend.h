@@ -1,0 +1,75 @@
+#pragma once
+// What the engine needs of the machine: drawing, pictures, text, sound and
+// input. engine/sdl implements it twice, windowed and headless.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/bitmap.h"
+
+namespace eng {
+
+enum class Blend { Normal, Add, Subtract };
+
+struct DrawCommand {
+    float srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // texture pixels
+    float dstX = 0, dstY = 0, dstW = 0, dstH = 0;  // device pixels, before rotation
+    float angle = 0;                               // degrees clockwise about (dstX, dstY)
+    bool flipX = false, flipY = false;
+    float r = 1, g = 1, b = 1, a = 1;  // tint and opacity
+    Blend blend = Blend::Normal;
+};
+
+// Input as the backend sees it; touch positions are device pixels.
+struct InputEvent {
+    enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Key, FocusLost, Resized, Quit };
+    Type type = Type::Quit;
+    float x = 0, y = 0;
+    std::string key;  // "back" for Escape and the Android back key, else SDL's key name
+    bool down = false;
+    int width = 0, height = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Output surface in device pixels.
+    virtual int outputWidth() const = 0;
+    virtual int outputHeight() const = 0;
+    virtual int maxTextureSize() const = 0;
+
+    // Textures: an id above 0, or 0 on failure.
+    virtual int createTexture(const Bitmap& bitmap) = 0;
+    virtual void destroyTexture(int id) = 0;
+
+    virtual void beginFrame(float r, float g, float b) = 0;
+    virtual void draw(int texture, const DrawCommand& command) = 0;
+    virtual void endFrame() = 0;
+    // The last drawn frame's pixels inside the rectangle (device pixels).
+    virtual Bitmap readPixels(int x, int y, int w, int h) = 0;
+    // Whether subtractive blending is available; when not, the engine falls back.
+    virtual bool supportsBlend(Blend blend) const = 0;
+
+    // Pictures: decoded honouring EXIF orientation.
+    virtual std::optional<Bitmap> decodeImage(const std::string& path) = 0;
+    virtual bool savePng(const Bitmap& bitmap, const std::string& path) = 0;
+    virtual bool saveJpeg(const Bitmap& bitmap, const std::string& path, int quality) = 0;
+
+    // Text drawn with the given font file at a pixel size; white glyphs on
+    // transparent, so the engine can tint it. Arabic is shaped and ordered.
+    virtual std::optional<Bitmap> renderText(const std::string& fontPath, int pixelSize,
+                                             const std::string& text, const std::string& language) = 0;
+
+    // Sounds: an id above 0, or 0 when the file cannot be loaded.
+    virtual int loadSound(const std::string& path) = 0;
+    virtual void playSound(int id) = 0;
+    virtual void stopAllSounds() = 0;
+    virtual void releaseSound(int id) = 0;
+
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    virtual void openUrl(const std::string& url) = 0;
+};
+
+}  // namespace eng

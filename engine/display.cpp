@@ -1,0 +1,531 @@
+#include "engine/display.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fonts.h"
+#include "engine/runtime.h"
+
+namespace eng {
+
+const char* kindName(Kind kind) {
+    switch (kind) {
+        case Kind::Group: return "group";
+        case Kind::Image: return "image";
+        case Kind::Rect: return "rect";
+        case Kind::RoundedRect: return "roundedrect";
+        case Kind::Text: return "text";
+        case Kind::Sprite: return "sprite";
+        case Kind::Emitter: return "emitter";
+    }
+    return "object";
+}
+
+const char* phaseName(Phase phase) {
+    switch (phase) {
+        case Phase::Began: return "began";
+        case Phase::Moved: return "moved";
+        case Phase::Ended: return "ended";
+        case Phase::Cancelled: return "cancelled";
+    }
+    return "";
+}
+
+// ---- Object ----
+
+Object::~Object() = default;
+
+void Object::markRemoved() {
+    removed_ = true;
+    touch_ = nullptr;
+    mask_.reset();
+    onRemoved();
+}
+
+void Object::removeSelf() {
+    if (removed_) return;
+    auto keep = shared_from_this();
+    if (parent_) parent_->detach(this);
+    markRemoved();
+}
+
+void Object::toFront() {
+    if (!parent_) return;
+    auto self = shared_from_this();
+    parent_->insert(self);
+}
+
+void Object::toBack() {
+    if (!parent_) return;
+    auto self = shared_from_this();
+    parent_->insertAt(0, self);
+}
+
+void Object::setMask(std::shared_ptr<const Mask> mask, float offsetX, float offsetY) {
+    mask_ = std::move(mask);
+    maskX = offsetX;
+    maskY = offsetY;
+    onMaskChanged();
+}
+
+bool Object::toLocal(float cx, float cy, float& lx, float& ly) const {
+    Affine inv;
+    if (!worldTransform(*this).invert(inv)) return false;
+    inv.apply(cx, cy, lx, ly);
+    return true;
+}
+
+bool Object::contains(float cx, float cy) const {
+    float lx, ly;
+    if (!toLocal(cx, cy, lx, ly)) return false;
+    if (lx < 0 || ly < 0 || lx >= width || ly >= height) return false;
+    if (!mask_) return true;
+    // Mask pixel under the point: its centre sits at the object's centre plus the offset.
+    const float mx = lx - (width / 2 + maskX) + mask_->width / 2.0f;
+    const float my = ly - (height / 2 + maskY) + mask_->height / 2.0f;
+    return mask_->at(static_cast<int>(std::floor(mx)), static_cast<int>(std::floor(my))) >= 128;
+}
+
+void Object::draw(DrawContext&, const Affine&, float) {}
+
+// ---- Group ----
+
+void Group::insert(const ObjectPtr& child) { insertAt(children_.size(), child); }
+
+void Group::insertAt(std::size_t index, const ObjectPtr& child) {
+    if (!child || child.get() == this || child->removed_) return;
+    auto keep = child;
+    if (child->parent_) child->parent_->detach(child.get());
+    index = std::min(index, children_.size());
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    keep->parent_ = this;
+}
+
+void Group::detach(Object* child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const ObjectPtr& p) { return p.get() == child; });
+    if (it == children_.end()) return;
+    auto keep = *it;
+    children_.erase(it);
+    keep->parent_ = nullptr;
+}
+
+void Group::onRemoved() {
+    auto kids = std::move(children_);
+    children_.clear();
+    for (auto& k : kids) {
+        k->parent_ = nullptr;
+        k->markRemoved();
+    }
+}
+
+bool Group::contains(float cx, float cy) const {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        const auto& c = *it;
+        if (c->visible && c->alpha > 0 && c->contains(cx, cy)) return true;
+    }
+    return false;
+}
+
+// ---- Image ----
+
+void Image::draw(DrawContext& ctx, const Affine& world, float a) {
+    if (!texture) return;
+    ctx.drawTexture(*texture, srcX, srcY, srcW, srcH, 0, 0, width, height, world, tint, a);
+}
+
+// Composes the picture under the mask into a texture of its own, once, so
+// drawing a masked image costs the same as drawing any other.
+void Image::onMaskChanged() {
+    if (!Runtime::exists()) return;
+    auto& r = Runtime::current();
+    std::shared_ptr<const Bitmap> source;
+    if (sheet) source = sheet->pixels;
+    if (!source) {
+        auto decoded = r.decodeFile(file, dir, true);
+        if (!decoded) return;
+        source = std::make_shared<Bitmap>(std::move(*decoded));
+    }
+    // The picture's own pixel rectangle: the sheet frame, or the whole file.
+    float fx0 = 0, fy0 = 0, fw = static_cast<float>(source->width), fh = static_cast<float>(source->height);
+    if (sheet && frame && *frame >= 1 && *frame <= static_cast<int>(sheet->data.frames.size())) {
+        const SheetFrame& fr = sheet->data.frames[static_cast<std::size_t>(*frame - 1)];
+        const float px = source->width / std::max(sheet->data.sheetContentWidth, 1.0f);
+        const float py = source->height / std::max(sheet->data.sheetContentHeight, 1.0f);
+        fx0 = fr.x * px, fy0 = fr.y * py, fw = fr.width * px, fh = fr.height * py;
+    }
+    const auto& m = mask();
+    if (!m) {
+        texture = sheet ? sheet->texture : r.loadTexture(file, dir);
+        srcX = fx0, srcY = fy0, srcW = fw, srcH = fh;
+        return;
+    }
+    const int x0 = std::clamp(static_cast<int>(std::lround(fx0)), 0, source->width);
+    const int y0 = std::clamp(static_cast<int>(std::lround(fy0)), 0, source->height);
+    const int w = std::clamp(static_cast<int>(std::lround(fw)), 0, source->width - x0);
+    const int h = std::clamp(static_cast<int>(std::lround(fh)), 0, source->height - y0);
+    if (w <= 0 || h <= 0) return;
+    Bitmap out(w, h);
+    const float ux = width / static_cast<float>(w);   // object units per pixel
+    const float uy = height / static_cast<float>(h);
+    const float mx0 = -(width / 2 + maskX) + m->width / 2.0f;
+    const float my0 = -(height / 2 + maskY) + m->height / 2.0f;
+    for (int py = 0; py < h; ++py) {
+        const float my = (py + 0.5f) * uy + my0 - 0.5f;
+        const int myi = static_cast<int>(std::floor(my));
+        const float fy = my - static_cast<float>(myi);
+        const std::uint8_t* src = source->pixel(x0, y0 + py);
+        std::uint8_t* dst = out.pixel(0, py);
+        for (int px = 0; px < w; ++px, src += 4, dst += 4) {
+            const float mx = (px + 0.5f) * ux + mx0 - 0.5f;
+            const int mxi = static_cast<int>(std::floor(mx));
+            const float fx = mx - static_cast<float>(mxi);
+            // Bilinear sample, so edges stay smooth at any photo resolution.
+            const float top = m->at(mxi, myi) * (1 - fx) + m->at(mxi + 1, myi) * fx;
+            const float bottom = m->at(mxi, myi + 1) * (1 - fx) + m->at(mxi + 1, myi + 1) * fx;
+            const float cover = top * (1 - fy) + bottom * fy;
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = static_cast<std::uint8_t>(src[3] * cover / 255.0f + 0.5f);
+        }
+    }
+    texture = r.makeTexture(out);
+    srcX = 0, srcY = 0, srcW = static_cast<float>(w), srcH = static_cast<float>(h);
+}
+
+// ---- Rect ----
+
+namespace {
+
+// A rounded rectangle rasterised at device resolution with an antialiased edge.
+Bitmap rasteriseRect(int w, int h, float radius, float stroke, Color fill, Color line) {
+    Bitmap bmp(w, h);
+    const float rr = std::max(0.0f, std::min(radius, std::min(w, h) / 2.0f));
+    auto coverage = [&](float px, float py, float inset) {
+        // Signed distance to a rounded box shrunk by inset; 1 inside, 0 outside.
+        const float hw = w / 2.0f - inset, hh = h / 2.0f - inset;
+        const float r = std::max(0.0f, rr - inset);
+        const float qx = std::fabs(px - w / 2.0f) - (hw - r);
+        const float qy = std::fabs(py - h / 2.0f) - (hh - r);
+        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        const float dist = outside + std::min(std::max(qx, qy), 0.0f) - r;
+        return std::clamp(0.5f - dist, 0.0f, 1.0f);
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float outer = coverage(px, py, 0);
+            const float inner = stroke > 0 ? coverage(px, py, stroke) : outer;
+            // Fill inside the stroke, stroke colour on the ring.
+            const float fa = fill.a * inner;
+            const float la = line.a * (outer - inner);
+            const float a = fa + la * (1 - fa);
+            std::uint8_t* p = bmp.pixel(x, y);
+            if (a <= 0) continue;
+            p[0] = static_cast<std::uint8_t>((fill.r * fa + line.r * la * (1 - fa)) / a * 255 + 0.5f);
+            p[1] = static_cast<std::uint8_t>((fill.g * fa + line.g * la * (1 - fa)) / a * 255 + 0.5f);
+            p[2] = static_cast<std::uint8_t>((fill.b * fa + line.b * la * (1 - fa)) / a * 255 + 0.5f);
+            p[3] = static_cast<std::uint8_t>(std::min(a, 1.0f) * 255 + 0.5f);
+        }
+    }
+    return bmp;
+}
+
+}  // namespace
+
+void Rect::draw(DrawContext& ctx, const Affine& world, float a) {
+    if (width <= 0 || height <= 0) return;
+    // Drawn at the device size of the rectangle, so edges stay crisp.
+    const float sx = std::hypot(world.a, world.b) * ctx.fit().factor;
+    const float sy = std::hypot(world.c, world.d) * ctx.fit().factor;
+    const int pw = std::clamp(static_cast<int>(std::ceil(width * sx)), 1, 4096);
+    const int ph = std::clamp(static_cast<int>(std::ceil(height * sy)), 1, 4096);
+    const float unit = pw / std::max(width, 0.001f);
+    char key[256];
+    std::snprintf(key, sizeof key, "%d %d %.2f %.2f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f", pw, ph,
+                  kind == Kind::RoundedRect ? cornerRadius * unit : 0.0f, strokeWidth * unit, fill.r,
+                  fill.g, fill.b, fill.a, stroke.r, stroke.g, stroke.b, stroke.a);
+    if (!shape_ || shapeKey_ != key) {
+        if (!Runtime::exists()) return;
+        shape_ = Runtime::current().makeTexture(rasteriseRect(
+            pw, ph, kind == Kind::RoundedRect ? cornerRadius * unit : 0, strokeWidth * unit, fill, stroke));
+        shapeKey_ = key;
+    }
+    if (shape_)
+        ctx.drawTexture(*shape_, 0, 0, static_cast<float>(pw), static_cast<float>(ph), 0, 0, width, height,
+                        world, Color{}, a);
+}
+
+// ---- Text ----
+
+namespace {
+
+// Embossed text: a light copy one pixel below and a dark one above, under the letters.
+Bitmap emboss(const Bitmap& glyphs, Color color) {
+    Bitmap out(glyphs.width, glyphs.height + 2);
+    auto put = [&](int dy, float r, float g, float b, float alphaScale) {
+        for (int y = 0; y < glyphs.height; ++y) {
+            for (int x = 0; x < glyphs.width; ++x) {
+                const float sa = glyphs.pixel(x, y)[3] / 255.0f * alphaScale;
+                if (sa <= 0) continue;
+                std::uint8_t* d = out.pixel(x, y + dy);
+                const float da = d[3] / 255.0f;
+                const float oa = sa + da * (1 - sa);
+                d[0] = static_cast<std::uint8_t>((r * sa + d[0] / 255.0f * da * (1 - sa)) / oa * 255 + 0.5f);
+                d[1] = static_cast<std::uint8_t>((g * sa + d[1] / 255.0f * da * (1 - sa)) / oa * 255 + 0.5f);
+                d[2] = static_cast<std::uint8_t>((b * sa + d[2] / 255.0f * da * (1 - sa)) / oa * 255 + 0.5f);
+                d[3] = static_cast<std::uint8_t>(oa * 255 + 0.5f);
+            }
+        }
+    };
+    put(0, 0, 0, 0, 0.35f);
+    put(2, 1, 1, 1, 0.6f);
+    put(1, color.r, color.g, color.b, color.a);
+    return out;
+}
+
+}  // namespace
+
+void Text::measure() {
+    if (!Runtime::exists()) return;
+    auto& r = Runtime::current();
+    const float factor = r.fit().factor;
+    const std::string& lang = r.options().language;
+    char head[160];
+    std::snprintf(head, sizeof head, "%.3f|%.3f|%d|%.3f %.3f %.3f %.3f|", size, factor, embossed ? 1 : 0,
+                  color.r, color.g, color.b, color.a);
+    const std::string key = std::string(head) + font + "|" + lang + "|" + text;
+    if (key == renderedKey_) return;
+    renderedKey_ = key;
+    texture_.reset();
+    width = height = 0;
+    pixelFactor_ = factor;
+    if (text.empty()) {
+        height = size;
+        return;
+    }
+    const std::string fontPath = r.resolveFile(fonts::fileFor(font, lang), Dir::Resource, false);
+    const int px = std::max(1, static_cast<int>(std::lround(size * factor)));
+    auto glyphs = r.backend().renderText(fontPath, px, text, lang);
+    if (!glyphs) {
+        r.reportError("cannot draw text with font file '" + fontPath + "'");
+        return;
+    }
+    Bitmap bmp;
+    if (embossed) {
+        bmp = emboss(*glyphs, color);
+    } else {
+        bmp = std::move(*glyphs);
+        for (std::size_t i = 0; i < bmp.rgba.size(); i += 4) {
+            bmp.rgba[i] = static_cast<std::uint8_t>(color.r * 255 + 0.5f);
+            bmp.rgba[i + 1] = static_cast<std::uint8_t>(color.g * 255 + 0.5f);
+            bmp.rgba[i + 2] = static_cast<std::uint8_t>(color.b * 255 + 0.5f);
+            bmp.rgba[i + 3] = static_cast<std::uint8_t>(bmp.rgba[i + 3] * color.a + 0.5f);
+        }
+    }
+    texture_ = r.makeTexture(bmp);
+    width = bmp.width / factor;
+    height = bmp.height / factor;
+}
+
+void Text::draw(DrawContext& ctx, const Affine& world, float a) {
+    measure();
+    if (!texture_) return;
+    ctx.drawTexture(*texture_, 0, 0, static_cast<float>(texture_->width()),
+                    static_cast<float>(texture_->height()), 0, 0, width, height, world, Color{}, a);
+}
+
+// ---- Sprite ----
+
+void Sprite::setSequence(const std::string& seqName) {
+    sequence = seqName;
+    frameIndex = 1;
+    loopsDone_ = 0;
+    startMs_ = -1;
+}
+
+void Sprite::play() {
+    playing = true;
+    startMs_ = -1;
+    loopsDone_ = 0;
+}
+
+void Sprite::pause() { playing = false; }
+
+int Sprite::frame() const {
+    for (const auto& s : sequences)
+        if (s.name == sequence && !s.frames.empty())
+            return s.frames[static_cast<std::size_t>(std::clamp(frameIndex, 1, static_cast<int>(s.frames.size())) - 1)];
+    return 1;
+}
+
+void Sprite::advance(double nowMs) {
+    if (!playing) return;
+    const SpriteSequence* seq = nullptr;
+    for (const auto& s : sequences)
+        if (s.name == sequence) seq = &s;
+    if (!seq || seq->frames.empty()) return;
+    if (startMs_ < 0) {
+        startMs_ = nowMs;
+        frameIndex = 1;
+        return;
+    }
+    const int n = static_cast<int>(seq->frames.size());
+    const double perFrame = seq->time > 0 ? seq->time / n : kFrameMs;
+    const auto steps = static_cast<long>((nowMs - startMs_) / perFrame + 1e-6);
+    const long loops = steps / n;
+    if (seq->loopCount > 0 && loops >= seq->loopCount) {
+        frameIndex = n;  // a finished sequence rests on its last frame
+        playing = false;
+        return;
+    }
+    frameIndex = static_cast<int>(steps % n) + 1;
+}
+
+void Sprite::draw(DrawContext& ctx, const Affine& world, float a) {
+    if (!sheet || !sheet->texture) return;
+    const int f = frame();
+    if (f < 1 || f > static_cast<int>(sheet->data.frames.size())) return;
+    const SheetFrame& fr = sheet->data.frames[static_cast<std::size_t>(f - 1)];
+    const float px = sheet->texture->width() / std::max(sheet->data.sheetContentWidth, 1.0f);
+    const float py = sheet->texture->height() / std::max(sheet->data.sheetContentHeight, 1.0f);
+    const float ox = fr.trimmed ? fr.sourceX : 0, oy = fr.trimmed ? fr.sourceY : 0;
+    ctx.drawTexture(*sheet->texture, fr.x * px, fr.y * py, fr.width * px, fr.height * py, ox, oy, fr.width,
+                    fr.height, world, Color{}, a);
+}
+
+// ---- Creation ----
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> adopt(Group* parent, std::shared_ptr<T> obj) {
+    Group* g = parent ? parent : (Runtime::exists() ? &Runtime::current().stage() : nullptr);
+    if (g) g->insert(obj);
+    return obj;
+}
+
+}  // namespace
+
+std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data) {
+    auto& r = Runtime::current();
+    auto decoded = r.decodeFile(file, dir, true);
+    if (!decoded) {
+        r.reportError("cannot load image sheet '" + file + "'");
+        return nullptr;
+    }
+    auto sheet = std::make_shared<ImageSheet>();
+    sheet->file = file;
+    sheet->dir = dir;
+    sheet->data = data;
+    sheet->pixels = std::make_shared<Bitmap>(std::move(*decoded));
+    sheet->texture = r.makeTexture(*sheet->pixels);
+    return sheet;
+}
+
+std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir) {
+    auto& r = Runtime::current();
+    auto decoded = r.decodeFile(file, dir, false);
+    if (!decoded) {
+        r.reportError("cannot load mask '" + file + "'");
+        return nullptr;
+    }
+    auto m = std::make_shared<Mask>();
+    m->width = decoded->width;
+    m->height = decoded->height;
+    m->values.resize(static_cast<std::size_t>(m->width) * m->height);
+    for (std::size_t i = 0; i < m->values.size(); ++i) {
+        const std::uint8_t* p = &decoded->rgba[i * 4];
+        // Luminance times opacity: white shows, black and transparent hide.
+        m->values[i] = static_cast<std::uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 * p[3] / 255);
+    }
+    return m;
+}
+
+std::shared_ptr<Group> newGroup(Group* parent) { return adopt(parent, std::make_shared<Group>()); }
+
+std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float width, float height, Dir dir) {
+    auto img = std::make_shared<Image>();
+    img->file = file;
+    img->dir = dir;
+    img->width = width;
+    img->height = height;
+    if (Runtime::exists()) {
+        img->texture = Runtime::current().loadTexture(file, dir);
+        if (img->texture) {
+            img->srcW = static_cast<float>(img->texture->width());
+            img->srcH = static_cast<float>(img->texture->height());
+        } else {
+            Runtime::current().reportError("cannot load image '" + file + "'");
+        }
+    }
+    return adopt(parent, img);
+}
+
+std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>& sheet, int frame) {
+    auto img = std::make_shared<Image>();
+    img->sheet = sheet;
+    img->frame = frame;
+    if (sheet) {
+        img->file = sheet->file;
+        img->dir = sheet->dir;
+        img->texture = sheet->texture;
+        if (frame >= 1 && frame <= static_cast<int>(sheet->data.frames.size()) && sheet->texture) {
+            const SheetFrame& fr = sheet->data.frames[static_cast<std::size_t>(frame - 1)];
+            const float px = sheet->texture->width() / std::max(sheet->data.sheetContentWidth, 1.0f);
+            const float py = sheet->texture->height() / std::max(sheet->data.sheetContentHeight, 1.0f);
+            img->srcX = fr.x * px, img->srcY = fr.y * py, img->srcW = fr.width * px, img->srcH = fr.height * py;
+            img->width = fr.width;
+            img->height = fr.height;
+        }
+    }
+    return adopt(parent, img);
+}
+
+std::shared_ptr<Rect> newRect(Group* parent, float x, float y, float width, float height) {
+    auto r = std::make_shared<Rect>();
+    r->x = x, r->y = y, r->width = width, r->height = height;
+    return adopt(parent, r);
+}
+
+std::shared_ptr<Rect> newRoundedRect(Group* parent, float x, float y, float width, float height, float radius) {
+    auto r = std::make_shared<Rect>(Kind::RoundedRect);
+    r->x = x, r->y = y, r->width = width, r->height = height, r->cornerRadius = radius;
+    return adopt(parent, r);
+}
+
+std::shared_ptr<Text> newText(Group* parent, const std::string& text, float x, float y, const std::string& font,
+                              float size) {
+    auto t = std::make_shared<Text>();
+    t->text = text, t->x = x, t->y = y, t->font = font, t->size = size;
+    t->measure();
+    return adopt(parent, t);
+}
+
+std::shared_ptr<Sprite> newSprite(Group* parent, const std::shared_ptr<ImageSheet>& sheet,
+                                  std::vector<SpriteSequence> sequences) {
+    auto s = std::make_shared<Sprite>();
+    s->sheet = sheet;
+    s->sequences = std::move(sequences);
+    if (!s->sequences.empty()) s->sequence = s->sequences.front().name;
+    if (sheet && !sheet->data.frames.empty()) {
+        const SheetFrame& fr = sheet->data.frames[static_cast<std::size_t>(s->frame() - 1) %
+                                                  sheet->data.frames.size()];
+        s->width = fr.trimmed ? fr.sourceWidth : fr.width;
+        s->height = fr.trimmed ? fr.sourceHeight : fr.height;
+    }
+    return adopt(parent, s);
+}
+
+void forEachObject(Object& root, const std::function<void(Object&)>& fn) {
+    fn(root);
+    if (root.kind == Kind::Group || root.kind == Kind::Emitter) {
+        if (auto* g = dynamic_cast<Group*>(&root)) {
+            auto kids = g->children();
+            for (auto& k : kids) forEachObject(*k, fn);
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,508 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/scenes.h"
+
+namespace eng {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+// ---- Texture ----
+
+Texture::~Texture() {
+    if (auto b = backend_.lock()) b->destroyTexture(id_);
+}
+
+// ---- Affine ----
+
+Affine Affine::operator*(const Affine& o) const {
+    Affine r;
+    r.a = a * o.a + c * o.b;
+    r.b = b * o.a + d * o.b;
+    r.c = a * o.c + c * o.d;
+    r.d = b * o.c + d * o.d;
+    r.tx = a * o.tx + c * o.ty + tx;
+    r.ty = b * o.tx + d * o.ty + ty;
+    return r;
+}
+
+void Affine::apply(float x, float y, float& ox, float& oy) const {
+    ox = a * x + c * y + tx;
+    oy = b * x + d * y + ty;
+}
+
+bool Affine::invert(Affine& out) const {
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return false;
+    out.a = d / det;
+    out.b = -b / det;
+    out.c = -c / det;
+    out.d = a / det;
+    out.tx = -(out.a * tx + out.c * ty);
+    out.ty = -(out.b * tx + out.d * ty);
+    return true;
+}
+
+Affine localTransform(const Object& o) {
+    // Position of the reference point, then rotation and scale about it.
+    const float rad = o.rotation * 3.14159265358979f / 180.0f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    Affine m;
+    m.a = cs * o.xScale;
+    m.b = sn * o.xScale;
+    m.c = -sn * o.yScale;
+    m.d = cs * o.yScale;
+    const bool isGroup = o.kind == Kind::Group;
+    const float ax = isGroup ? 0 : o.anchorX * o.width;
+    const float ay = isGroup ? 0 : o.anchorY * o.height;
+    m.tx = o.x - (m.a * ax + m.c * ay);
+    m.ty = o.y - (m.b * ax + m.d * ay);
+    return m;
+}
+
+Affine worldTransform(const Object& o) {
+    Affine m = localTransform(o);
+    for (const Group* p = o.parent(); p; p = p->parent()) m = localTransform(*p) * m;
+    return m;
+}
+
+// ---- DrawContext ----
+
+void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, float srcW, float srcH, float lx,
+                              float ly, float lw, float lh, const Affine& world, Color tint, float alpha,
+                              Blend blend) {
+    if (alpha <= 0 || lw <= 0 || lh <= 0 || srcW <= 0 || srcH <= 0) return;
+    const float f = fit_.factor;
+    const Affine device = Affine{f, 0, 0, f, fit_.offsetX, fit_.offsetY} * world;
+    // Split the transform into rotation and scales; the y scale's sign carries a mirror.
+    const float sx = std::hypot(device.a, device.b);
+    if (sx < 1e-6f) return;
+    const float angle = std::atan2(device.b, device.a);
+    const float sy = (device.a * device.d - device.b * device.c) / sx;
+    DrawCommand cmd;
+    cmd.srcX = srcX, cmd.srcY = srcY, cmd.srcW = srcW, cmd.srcH = srcH;
+    float ox, oy;
+    if (sy >= 0) {
+        device.apply(lx, ly, ox, oy);
+    } else {
+        device.apply(lx, ly + lh, ox, oy);
+        cmd.flipY = true;
+    }
+    cmd.dstX = ox, cmd.dstY = oy;
+    cmd.dstW = lw * sx;
+    cmd.dstH = lh * std::fabs(sy);
+    cmd.angle = angle * 180.0f / 3.14159265358979f;
+    // Snap near-quarter turns so the renderer can take its filtered copy path.
+    const float q = std::round(cmd.angle / 90.0f) * 90.0f;
+    if (std::fabs(cmd.angle - q) < 0.01f) cmd.angle = q;
+    if (cmd.angle == -0.0f) cmd.angle = 0;
+    cmd.r = tint.r, cmd.g = tint.g, cmd.b = tint.b, cmd.a = tint.a * alpha;
+    cmd.blend = blend;
+    if (blend == Blend::Subtract && !backend_.supportsBlend(Blend::Subtract)) {
+        // Fallback where the renderer refuses subtraction: a darkening normal blend.
+        cmd.blend = Blend::Normal;
+        cmd.r *= 0.25f, cmd.g *= 0.25f, cmd.b *= 0.25f;
+    }
+    backend_.draw(texture.id(), cmd);
+}
+
+// ---- Runtime ----
+
+Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options)
+    : backend_(std::move(backend)), options_(options) {
+    if (g_current) throw std::logic_error("only one runtime may run at a time");
+    g_current = this;
+    fit_ = fitContent(backend_->outputWidth(), backend_->outputHeight());
+    stage_ = std::make_shared<Group>();
+    stage_->name = "stage";
+    overlay_ = std::make_shared<Group>();
+    overlay_->name = "overlay";
+    scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Runtime::~Runtime() {
+    // Free the display list while the backend still exists.
+    timers_.clear();
+    tweens_.clear();
+    frameListeners_.clear();
+    lateUpdates_.clear();
+    keyListener = nullptr;
+    overlayTouch = nullptr;
+    overlayKey = nullptr;
+    scenes_.reset();
+    stage_->removeSelf();
+    overlay_->removeSelf();
+    stage_.reset();
+    overlay_.reset();
+    for (auto& [id, file] : soundFiles_) backend_->releaseSound(id);
+    g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) throw std::logic_error("no runtime");
+    return *g_current;
+}
+
+bool Runtime::exists() { return g_current != nullptr; }
+
+void Runtime::resize(int width, int height) {
+    options_.width = width;
+    options_.height = height;
+    fit_ = fitContent(width, height);
+}
+
+void Runtime::step(bool doRender) {
+    ++frame_;
+    processInput();
+    runTimers();
+    runTweens();
+    advanceSprites(*stage_);
+    scenes_->update();
+    runFrameListeners();
+    for (std::size_t i = 0; i < lateUpdates_.size(); ++i) lateUpdates_[i]();
+    if (doRender) render();
+}
+
+void Runtime::stepFrames(int frames, bool doRender) {
+    for (int i = 0; i < frames; ++i) step(doRender);
+}
+
+// ---- timers, frame listeners, tweens ----
+
+int Runtime::performWithDelay(double ms, std::function<void()> fn) {
+    const int id = nextId_++;
+    timers_.push_back(Timer{id, nowMs() + std::max(0.0, ms), std::move(fn)});
+    return id;
+}
+
+void Runtime::cancelTimer(int id) {
+    std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+}
+
+void Runtime::runTimers() {
+    // Fire in due order; a timer made by a firing one waits for its own time.
+    const double now = nowMs() + 1e-6;
+    for (;;) {
+        auto it = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+            return a.due < b.due || (a.due == b.due && a.id < b.id);
+        });
+        if (it == timers_.end() || it->due > now) break;
+        auto fn = std::move(it->fn);
+        timers_.erase(it);
+        if (fn) fn();
+    }
+}
+
+int Runtime::addFrameListener(std::function<void()> fn) {
+    const int id = nextId_++;
+    frameListeners_.push_back(FrameListener{id, std::move(fn)});
+    return id;
+}
+
+void Runtime::removeFrameListener(int id) {
+    for (auto& l : frameListeners_)
+        if (l.id == id) l.fn = nullptr;  // erased after the current pass
+}
+
+std::size_t Runtime::frameListenerCount() const {
+    return static_cast<std::size_t>(std::count_if(frameListeners_.begin(), frameListeners_.end(),
+                                                  [](const FrameListener& l) { return l.fn != nullptr; }));
+}
+
+void Runtime::runFrameListeners() {
+    const std::size_t n = frameListeners_.size();
+    for (std::size_t i = 0; i < n && i < frameListeners_.size(); ++i) {
+        auto fn = frameListeners_[i].fn;  // a copy: the listener may remove itself
+        if (fn) fn();
+    }
+    std::erase_if(frameListeners_, [](const FrameListener& l) { return !l.fn; });
+}
+
+void Runtime::addLateUpdate(std::function<void()> fn) { lateUpdates_.push_back(std::move(fn)); }
+
+namespace {
+float* tweenField(Object& o, int i) {
+    switch (i) {
+        case 0: return &o.alpha;
+        case 1: return &o.rotation;
+        case 2: return &o.x;
+        case 3: return &o.y;
+        case 4: return &o.xScale;
+        default: return &o.yScale;
+    }
+}
+const std::optional<float>& tweenTarget(const TweenSpec& s, int i) {
+    switch (i) {
+        case 0: return s.alpha;
+        case 1: return s.rotation;
+        case 2: return s.x;
+        case 3: return s.y;
+        case 4: return s.xScale;
+        default: return s.yScale;
+    }
+}
+}  // namespace
+
+void Runtime::tween(const ObjectPtr& object, TweenSpec spec) {
+    if (!object || object->removed()) return;
+    tweens_.push_back(Tween{object, object.get(), std::move(spec), nowMs(), {}, false});
+}
+
+void Runtime::cancelTweens(const Object* object) {
+    std::erase_if(tweens_, [object](const Tween& t) { return t.raw == object; });
+}
+
+void Runtime::runTweens() {
+    std::vector<std::function<void()>> done;
+    const double now = nowMs();
+    for (auto& t : tweens_) {
+        auto obj = t.object.get();
+        if (!obj) continue;
+        const double begin = t.start + t.spec.delay;
+        if (now + 1e-6 < begin) continue;
+        if (!t.begun) {
+            // Values start from wherever the object is when the tween begins.
+            for (int i = 0; i < 6; ++i)
+                if (tweenTarget(t.spec, i)) t.from[i] = *tweenField(*obj, i);
+            t.begun = true;
+        }
+        const double p = t.spec.time <= 0 ? 1.0 : std::clamp((now - begin) / t.spec.time, 0.0, 1.0);
+        for (int i = 0; i < 6; ++i) {
+            const auto& to = tweenTarget(t.spec, i);
+            if (to && t.from[i]) *tweenField(*obj, i) = static_cast<float>(*t.from[i] + (*to - *t.from[i]) * p);
+        }
+        if (p >= 1) {
+            if (t.spec.onComplete) done.push_back(std::move(t.spec.onComplete));
+            t.raw = nullptr;
+            t.object = {};
+        }
+    }
+    std::erase_if(tweens_, [](const Tween& t) { return !t.object.get(); });
+    for (auto& fn : done) fn();
+}
+
+// ---- input ----
+
+void Runtime::queueTouch(Phase phase, float x, float y) {
+    touches_.push_back(QueuedTouch{phase, x, y});
+    lastX_ = x, lastY_ = y;
+}
+
+void Runtime::queueInput(const InputEvent& e) {
+    const float cx = (e.x - fit_.offsetX) / fit_.factor;
+    const float cy = (e.y - fit_.offsetY) / fit_.factor;
+    switch (e.type) {
+        case InputEvent::Type::TouchBegan: queueTouch(Phase::Began, cx, cy); break;
+        case InputEvent::Type::TouchMoved: queueTouch(Phase::Moved, cx, cy); break;
+        case InputEvent::Type::TouchEnded: queueTouch(Phase::Ended, cx, cy); break;
+        case InputEvent::Type::TouchCancelled: queueTouch(Phase::Cancelled, cx, cy); break;
+        case InputEvent::Type::FocusLost:
+            // A touch under way when the window loses focus is cancelled where it was.
+            if (touchDown_ || std::any_of(touches_.begin(), touches_.end(), [](const QueuedTouch& t) {
+                    return t.phase == Phase::Began;
+                }))
+                touches_.push_back(QueuedTouch{Phase::Cancelled, lastX_, lastY_});
+            break;
+        case InputEvent::Type::Key: keys_.push_back(KeyEvent{e.key, e.down}); break;
+        case InputEvent::Type::Resized: resize(e.width, e.height); break;
+        case InputEvent::Type::Quit: requestExit(); break;
+    }
+}
+
+void Runtime::setFocus(Object* object) {
+    focus_ = object ? Handle<Object>(object->shared_from_this()) : Handle<Object>();
+}
+
+Object* Runtime::focus() const { return focus_.get().get(); }
+
+void Runtime::processInput() {
+    auto touches = std::move(touches_);
+    touches_.clear();
+    for (const auto& t : touches) deliverTouch(t);
+    auto keys = std::move(keys_);
+    keys_.clear();
+    for (const auto& k : keys) deliverKey(k);
+}
+
+namespace {
+
+// Objects under the point with a touch listener, topmost first.
+void collectHits(Object& o, float x, float y, float parentAlpha, std::vector<ObjectPtr>& out) {
+    if (!o.visible) return;
+    const float a = parentAlpha * o.alpha;
+    if (a <= 0) return;
+    if (auto* g = dynamic_cast<Group*>(&o)) {
+        const std::size_t before = out.size();
+        const auto& kids = g->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectHits(**it, x, y, a, out);
+        if (o.hasTouchListener() && (out.size() > before || g->contains(x, y))) out.push_back(o.shared_from_this());
+        return;
+    }
+    if (o.hasTouchListener() && o.contains(x, y)) out.push_back(o.shared_from_this());
+}
+
+}  // namespace
+
+void Runtime::deliverTouch(const QueuedTouch& t) {
+    // Single touch: a second press while one is down is ignored, as are
+    // moves and releases with no touch under way.
+    if (t.phase == Phase::Began) {
+        if (touchDown_) return;
+        touchDown_ = true;
+        touchStartX_ = t.x, touchStartY_ = t.y;
+    } else if (!touchDown_) {
+        return;
+    }
+    const bool ends = t.phase == Phase::Ended || t.phase == Phase::Cancelled;
+    TouchEvent ev{t.phase, t.x, t.y, touchStartX_, touchStartY_, nullptr};
+    if (overlayTouch && overlayTouch(ev)) {
+        if (ends) touchDown_ = false, focus_ = {};
+        return;
+    }
+    if (scenes_->changing()) {
+        if (ends) touchDown_ = false, focus_ = {};
+        return;
+    }
+    if (auto f = focus_.get()) {
+        ev.target = f.get();
+        if (f->hasTouchListener()) {
+            auto fn = f->touchListener();
+            fn(ev);
+        }
+    } else {
+        std::vector<ObjectPtr> hits;
+        collectHits(*stage_, t.x, t.y, 1, hits);
+        for (auto& h : hits) {
+            if (h->removed() || !h->hasTouchListener()) continue;
+            ev.target = h.get();
+            auto fn = h->touchListener();
+            if (fn(ev)) break;
+            if (focus_.get()) break;  // a listener that took the focus owns the touch
+        }
+    }
+    if (ends) {
+        touchDown_ = false;
+        focus_ = {};
+    }
+}
+
+void Runtime::deliverKey(const KeyEvent& k) {
+    if (overlayKey && overlayKey(k)) return;
+    bool handled = keyListener && keyListener(k);
+    // An unhandled press of the back key does what the platform does: it leaves the app.
+    if (!handled && k.keyName == "back" && k.down) requestExit();
+}
+
+// ---- sounds ----
+
+int Runtime::loadSound(const std::string& file, Dir dir) {
+    const std::string path = resolveFile(file, dir, false);
+    const int id = backend_->loadSound(path);
+    if (id <= 0) {
+        reportError("cannot load sound '" + file + "'");
+        return 0;
+    }
+    soundFiles_[id] = file;
+    return id;
+}
+
+void Runtime::playSound(int id) {
+    auto it = soundFiles_.find(id);
+    if (it == soundFiles_.end()) return;
+    played_.push_back(PlayedSound{it->second, frame_});
+    backend_->playSound(id);
+}
+
+void Runtime::stopAllSounds() { backend_->stopAllSounds(); }
+
+void Runtime::releaseSound(int id) {
+    if (soundFiles_.erase(id)) backend_->releaseSound(id);
+}
+
+// ---- images ----
+
+std::string Runtime::resolveFile(const std::string& file, Dir dir, bool variant) const {
+    namespace fs = std::filesystem;
+    const fs::path base = dir == Dir::Resource ? directories().resource : dirPath(dir);
+    if (variant) {
+        // Wanted variant, then @2x for a missing @4x, then the plain file.
+        std::vector<std::string> names{variantName(file, fit_.factor)};
+        if (fit_.factor >= 3) names.push_back(insertSuffix(file, "@2x"));
+        for (const auto& n : names) {
+            std::error_code ec;
+            if (n != file && fs::is_regular_file(base / n, ec)) return (base / n).string();
+        }
+    }
+    return (base / file).string();
+}
+
+std::optional<Bitmap> Runtime::decodeFile(const std::string& file, Dir dir, bool variant) {
+    return backend_->decodeImage(resolveFile(file, dir, variant));
+}
+
+std::shared_ptr<Texture> Runtime::makeTexture(const Bitmap& bitmap) {
+    if (bitmap.empty()) return nullptr;
+    const int id = backend_->createTexture(bitmap);
+    if (id <= 0) return nullptr;
+    return std::make_shared<Texture>(backend_, id, bitmap.width, bitmap.height);
+}
+
+std::shared_ptr<Texture> Runtime::loadTexture(const std::string& file, Dir dir) {
+    const std::string path = resolveFile(file, dir, true);
+    // Resource pictures are shared while in use; saved photos change, so they are read afresh.
+    const bool share = dir == Dir::Resource;
+    if (share) {
+        auto it = textures_.find(path);
+        if (it != textures_.end())
+            if (auto t = it->second.lock()) return t;
+    }
+    auto bmp = backend_->decodeImage(path);
+    if (!bmp) return nullptr;
+    auto tex = makeTexture(*bmp);
+    if (tex && share) textures_[path] = tex;
+    return tex;
+}
+
+void Runtime::reportError(const std::string& message) {
+    ++errors_;
+    std::fprintf(stderr, "jigwell: %s\n", message.c_str());
+}
+
+// ---- render ----
+
+void Runtime::advanceSprites(Object& o) {
+    if (o.kind == Kind::Sprite) static_cast<Sprite&>(o).advance(nowMs());
+    if (auto* g = dynamic_cast<Group*>(&o))
+        for (const auto& k : g->children()) advanceSprites(*k);
+}
+
+void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, float parentAlpha) {
+    if (!o.visible) return;
+    const float a = parentAlpha * o.alpha;
+    if (a <= 0) return;
+    const Affine world = parent * localTransform(o);
+    o.draw(ctx, world, a);
+    if (auto* g = dynamic_cast<Group*>(&o)) {
+        const auto kids = g->children();
+        for (const auto& k : kids) drawObject(ctx, *k, world, a);
+    }
+}
+
+void Runtime::render() {
+    backend_->beginFrame(0, 0, 0);
+    DrawContext ctx(*backend_, fit_);
+    drawObject(ctx, *stage_, Affine{}, 1);
+    drawObject(ctx, *overlay_, Affine{}, 1);
+    backend_->endFrame();
+}
+
+Bitmap Runtime::screenshot() { return backend_->readPixels(0, 0, backend_->outputWidth(), backend_->outputHeight()); }
+
+}  // namespace eng

@@ -1,0 +1,234 @@
+#pragma once
+// The runtime: the one object the app starts with. It owns the backend, the
+// stage, the frame loop (input, timers, tweens, per-frame listeners, late
+// updates, render), the scene manager, sounds and the image cache.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/display.h"
+#include "engine/fit.h"
+
+namespace eng {
+
+class SceneManager;
+
+inline constexpr int kFramesPerSecond = 30;
+inline constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
+
+// A picture held by the backend; freed when the last object showing it goes.
+class Texture {
+public:
+    Texture(std::weak_ptr<Backend> backend, int id, int width, int height)
+        : backend_(std::move(backend)), id_(id), width_(width), height_(height) {}
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    int id() const { return id_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    std::weak_ptr<Backend> backend_;
+    int id_, width_, height_;
+};
+
+// Maps an object's own units to content units: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Affine operator*(const Affine& o) const;
+    void apply(float x, float y, float& ox, float& oy) const;
+    bool invert(Affine& out) const;
+};
+// The object's own transform within its parent.
+Affine localTransform(const Object& o);
+Affine worldTransform(const Object& o);
+
+// What an object uses to draw itself.
+class DrawContext {
+public:
+    DrawContext(Backend& backend, const Fit& fit) : backend_(backend), fit_(fit) {}
+    // Draws the texture's pixel rectangle onto the rectangle (lx, ly, lw, lh)
+    // of the object's own units.
+    void drawTexture(const Texture& texture, float srcX, float srcY, float srcW, float srcH, float lx,
+                     float ly, float lw, float lh, const Affine& world, Color tint, float alpha,
+                     Blend blend = Blend::Normal);
+    const Fit& fit() const { return fit_; }
+    Backend& backend() { return backend_; }
+
+private:
+    Backend& backend_;
+    const Fit& fit_;
+};
+
+struct KeyEvent {
+    std::string keyName;  // "back" for the hardware back key
+    bool down = false;
+};
+
+struct TweenSpec {
+    std::optional<float> alpha, rotation, x, y, xScale, yScale;
+    double time = 500;  // ms
+    double delay = 0;   // ms
+    std::function<void()> onComplete;
+};
+
+struct PlayedSound {
+    std::string file;
+    int frame = 0;
+};
+
+struct RuntimeOptions {
+    int width = 480, height = 320;  // window in device pixels
+    bool headless = false;
+    double clockSeconds = 1767225600;  // 2026-01-01 00:00:00 UTC
+    std::string language = "en";
+};
+
+class Runtime {
+public:
+    Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The running app's runtime; the engine's free functions use it.
+    static Runtime& current();
+    static bool exists();
+
+    Backend& backend() { return *backend_; }
+    const RuntimeOptions& options() const { return options_; }
+    // The interface language; texts choose their font file by it.
+    void setLanguage(const std::string& language) { options_.language = language; }
+    Group& stage() { return *stage_; }
+    // Drawn above the stage and above scene changes; takes touches first.
+    Group& overlay() { return *overlay_; }
+    SceneManager& scenes() { return *scenes_; }
+
+    // Screen fitting; resizing works the fit out anew.
+    const Fit& fit() const { return fit_; }
+    float contentScale() const { return fit_.contentScale(); }
+    void resize(int width, int height);
+
+    // Time: frames since launch, and the game clock in ms (frame * 1000 / 30).
+    int frame() const { return frame_; }
+    double nowMs() const { return frame_ * kFrameMs; }
+    // Wall-clock seconds since the epoch as the game sees them.
+    double clockSeconds() const { return options_.clockSeconds + nowMs() / 1000.0; }
+
+    // One frame: input, timers, tweens, per-frame listeners, late updates, render.
+    void step(bool render = true);
+    void stepFrames(int frames, bool render = true);
+    void render();
+
+    // One-shot timers; ids above 0.
+    int performWithDelay(double ms, std::function<void()> fn);
+    void cancelTimer(int id);
+
+    int addFrameListener(std::function<void()> fn);
+    void removeFrameListener(int id);
+    std::size_t frameListenerCount() const;
+    // Engine services that update after the per-frame listeners (particles, alerts).
+    void addLateUpdate(std::function<void()> fn);
+
+    // Tweens hold the object weakly and end with it.
+    void tween(const ObjectPtr& object, TweenSpec spec);
+    void cancelTweens(const Object* object);
+    std::size_t tweenCount() const { return tweens_.size(); }
+
+    // Input, in content units; takes effect at the next frame.
+    void queueTouch(Phase phase, float x, float y);
+    void queueInput(const InputEvent& event);  // device pixels, from the backend
+    void setFocus(Object* object);
+    Object* focus() const;
+    std::function<bool(const KeyEvent&)> keyListener;
+    // Consulted first for every touch and key; returns true when it took the event.
+    std::function<bool(const TouchEvent&)> overlayTouch;
+    std::function<bool(const KeyEvent&)> overlayKey;
+
+    // Sounds; the log records every play for tests and dumps.
+    int loadSound(const std::string& file, Dir dir = Dir::Resource);
+    void playSound(int id);
+    void stopAllSounds();
+    void releaseSound(int id);
+    const std::vector<PlayedSound>& playedSounds() const { return played_; }
+
+    // Images: a texture for the file at the screen's variant, shared while in use.
+    std::shared_ptr<Texture> loadTexture(const std::string& file, Dir dir);
+    std::shared_ptr<Texture> makeTexture(const Bitmap& bitmap);
+    std::optional<Bitmap> decodeFile(const std::string& file, Dir dir, bool variant);
+    std::string resolveFile(const std::string& file, Dir dir, bool variant) const;
+
+    // Errors that a person should see: written to stderr and counted.
+    void reportError(const std::string& message);
+    int errorCount() const { return errors_; }
+
+    void requestExit() { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
+
+    // The whole output, as last rendered.
+    Bitmap screenshot();
+
+private:
+    struct Timer {
+        int id;
+        double due;
+        std::function<void()> fn;
+    };
+    struct Tween {
+        Handle<Object> object;
+        const Object* raw;
+        TweenSpec spec;
+        double start;
+        std::optional<float> from[6];
+        bool begun = false;
+    };
+    struct FrameListener {
+        int id;
+        std::function<void()> fn;
+    };
+    struct QueuedTouch {
+        Phase phase;
+        float x, y;
+    };
+
+    void processInput();
+    void deliverTouch(const QueuedTouch& t);
+    void deliverKey(const KeyEvent& k);
+    void runTimers();
+    void runTweens();
+    void runFrameListeners();
+    void drawObject(DrawContext& ctx, Object& o, const Affine& parent, float alpha);
+    void advanceSprites(Object& o);
+
+    std::shared_ptr<Backend> backend_;
+    RuntimeOptions options_;
+    Fit fit_;
+    GroupPtr stage_, overlay_;
+    std::unique_ptr<SceneManager> scenes_;
+    int frame_ = 0;
+    int nextId_ = 1;
+    std::vector<Timer> timers_;
+    std::vector<Tween> tweens_;
+    std::vector<FrameListener> frameListeners_;
+    std::vector<std::function<void()>> lateUpdates_;
+    std::vector<QueuedTouch> touches_;
+    std::vector<KeyEvent> keys_;
+    bool touchDown_ = false;
+    float lastX_ = 0, lastY_ = 0;
+    float touchStartX_ = 0, touchStartY_ = 0;
+    Handle<Object> focus_;
+    std::map<int, std::string> soundFiles_;
+    std::vector<PlayedSound> played_;
+    std::map<std::string, std::weak_ptr<Texture>> textures_;
+    int errors_ = 0;
+    bool exitRequested_ = false;
+};
+
+// Shorthands over the current runtime, for game code.
+inline Runtime& rt() { return Runtime::current(); }
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#include "engine/scenes.h"
+
+#include <algorithm>
+
+#include "engine/runtime.h"
+
+namespace eng {
+
+SceneManager::SceneManager(Runtime& runtime) : rt_(runtime), root_(std::make_shared<Group>()) {
+    root_->name = "rootView";
+    rt_.stage().insert(root_);
+}
+
+void SceneManager::registerScene(const std::string& name, Factory factory) {
+    factories_[name] = std::move(factory);
+}
+
+std::set<const Object*> SceneManager::stageSnapshot() const {
+    std::set<const Object*> s;
+    for (const auto& c : rt_.stage().children()) s.insert(c.get());
+    return s;
+}
+
+// Moves the stage's loose objects (not the root view, not those in keep) into group.
+void SceneManager::sweepStageInto(Group& group, const std::set<const Object*>& keep) {
+    auto kids = rt_.stage().children();
+    for (const auto& c : kids) {
+        if (c == root_ || keep.count(c.get()) || unowned_.count(c.get())) continue;
+        group.insert(c);
+    }
+}
+
+bool SceneManager::change(const std::string& name) {
+    if (changing_) return false;
+    auto it = factories_.find(name);
+    if (it == factories_.end()) {
+        rt_.reportError("no scene named '" + name + "'");
+        return false;
+    }
+    if (first_) {
+        unowned_ = stageSnapshot();
+        first_ = false;
+    }
+    auto old = currentGroup_.get();
+    if (old) sweepStageInto(*old, {});
+    const auto before = stageSnapshot();
+    GroupPtr group = it->second();
+    if (!group) {
+        rt_.reportError("scene '" + name + "' built nothing");
+        return false;
+    }
+    root_->insert(group);
+    sweepStageInto(*group, before);
+    group->alpha = 0;
+    oldGroup_ = old;
+    oldStartAlpha_ = old ? old->alpha : 1;
+    currentGroup_ = group;
+    current_ = name;
+    changing_ = true;
+    fadeStart_ = rt_.nowMs();
+    return true;
+}
+
+void SceneManager::update() {
+    if (!changing_) return;
+    const double t = std::clamp((rt_.nowMs() - fadeStart_) / kFadeMs, 0.0, 1.0);
+    if (auto g = currentGroup_.get()) g->alpha = static_cast<float>(t);
+    if (auto o = oldGroup_.get()) o->alpha = static_cast<float>(oldStartAlpha_ * (1 - t));
+    if (t >= 1) {
+        if (auto o = oldGroup_.get()) o->removeSelf();
+        oldGroup_ = {};
+        changing_ = false;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,206 @@
+#include "engine/app.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+
+#include "engine/files.h"
+#include "engine/runtime.h"
+#include "engine/script.h"
+#include "engine/sdl/sdl_backend.h"
+
+#ifndef JIGWELL_VERSION
+#define JIGWELL_VERSION "2.15"
+#endif
+#ifndef JIGWELL_RESOURCE_DIR
+#define JIGWELL_RESOURCE_DIR "resources"
+#endif
+
+namespace eng {
+
+namespace {
+
+AppOptions g_options;
+
+const char* kUsage =
+    "usage: jigwell [--data-dir DIR] [--window WxH] [--fullscreen] [--locale LOCALE]\n"
+    "               [--camera FILE|DIR] [--pictures DIR]\n"
+    "       jigwell --headless --window WxH --frames N [--script FILE] [--clock SECONDS] ...\n"
+    "\n"
+    "  --headless        run without a window for N frames of virtual time, then exit\n"
+    "  --window WxH      window (or headless screen) size in pixels, default 960x640\n"
+    "  --frames N        frames to run headless (30 a second)\n"
+    "  --script FILE     headless input: wait, press, move, release, cancel, key,\n"
+    "                    click, dismiss, shot, dump, one command a line\n"
+    "  --clock SECONDS   headless start time in seconds since the epoch\n"
+    "  --data-dir DIR    keep saved puzzles and settings under DIR\n"
+    "  --locale LOCALE   interface locale, e.g. fr_FR or zh_TW (default: from LANG)\n"
+    "  --camera FILE|DIR picture(s) the camera takes\n"
+    "  --pictures DIR    the photo library folder\n"
+    "  --help, --version\n";
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        w = std::stoi(s.substr(0, x), &a);
+        h = std::stoi(s.substr(x + 1), &b);
+        return a == x && b == s.size() - x - 1 && w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Where the art, sounds and fonts are: next to the program, else the build's folder.
+std::filesystem::path resourceDir() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("JIGWELL_RESOURCES")) return env;
+    if (char* base = SDL_GetBasePath()) {
+        fs::path p = fs::path(base) / "resources";
+        SDL_free(base);
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) return p;
+    }
+    return JIGWELL_RESOURCE_DIR;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "jigwell: %s\n", message.c_str());
+    return 1;
+}
+
+void runWindowed(Runtime& rt) {
+    std::vector<InputEvent> events;
+    Uint64 last = SDL_GetTicks64();
+    double pending = 0;
+    while (!rt.exitRequested()) {
+        events.clear();
+        rt.backend().pollEvents(events);
+        for (const auto& e : events) rt.queueInput(e);
+        const Uint64 now = SDL_GetTicks64();
+        pending += static_cast<double>(now - last);
+        last = now;
+        // Fixed steps of a 30th of a second; after a stall, catch up a little only.
+        if (pending > 5 * kFrameMs) pending = 5 * kFrameMs;
+        bool stepped = false;
+        while (pending >= kFrameMs) {
+            rt.step(false);
+            pending -= kFrameMs;
+            stepped = true;
+        }
+        if (stepped) rt.render();
+        else SDL_Delay(2);
+    }
+}
+
+}  // namespace
+
+const AppOptions& appOptions() { return g_options; }
+void setAppOptions(const AppOptions& options) { g_options = options; }
+
+std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("jigwell %s\n", JIGWELL_VERSION);
+            return 0;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window") {
+            if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--window needs WxH, e.g. 960x640"), 2;
+        } else if (a == "--frames") {
+            try {
+                if (!value(v)) throw std::invalid_argument("");
+                std::size_t used = 0;
+                o.frames = std::stoi(v, &used);
+                if (used != v.size() || o.frames < 0) throw std::invalid_argument("");
+            } catch (const std::exception&) {
+                return fail("--frames needs a number of frames"), 2;
+            }
+        } else if (a == "--clock") {
+            try {
+                if (!value(v)) throw std::invalid_argument("");
+                o.clock = std::stod(v);
+            } catch (const std::exception&) {
+                return fail("--clock needs seconds since the epoch"), 2;
+            }
+        } else if (a == "--script" || a == "--data-dir" || a == "--locale" || a == "--camera" || a == "--pictures") {
+            if (!value(v)) return fail(a + " needs a value"), 2;
+            if (a == "--script") o.script = v;
+            if (a == "--data-dir") o.dataDir = v;
+            if (a == "--locale") o.locale = v;
+            if (a == "--camera") o.camera = v;
+            if (a == "--pictures") o.pictures = v;
+        } else {
+            std::fprintf(stderr, "jigwell: unknown option '%s'\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (o.headless && o.frames <= 0) return fail("--headless needs --frames N"), 2;
+    if (!o.headless && o.script) return fail("--script runs only with --headless"), 2;
+    return std::nullopt;
+}
+
+int runApp(int argc, char** argv, const std::function<void(Runtime&)>& start) {
+    AppOptions o;
+    if (auto code = parseCommandLine(argc, argv, o)) return *code;
+    setAppOptions(o);
+
+    std::vector<ScriptCommand> script;
+    if (o.script) {
+        auto text = readFile(*o.script);
+        if (!text) return fail("cannot read script '" + *o.script + "'");
+        try {
+            script = parseScript(*text);
+        } catch (const ScriptError& e) {
+            return fail(*o.script + ": " + e.what());
+        }
+    }
+
+    std::optional<std::filesystem::path> dataDir;
+    if (o.dataDir) dataDir = *o.dataDir;
+    setDirectories(defaultDirectories(resourceDir(), dataDir));
+
+    try {
+        sdl::BackendOptions bo;
+        bo.headless = o.headless;
+        bo.width = o.width;
+        bo.height = o.height;
+        bo.fullscreen = o.fullscreen;
+        auto backend = sdl::makeBackend(bo);
+        RuntimeOptions ro;
+        ro.width = backend->outputWidth();
+        ro.height = backend->outputHeight();
+        ro.headless = o.headless;
+        if (o.clock) ro.clockSeconds = *o.clock;
+        else if (!o.headless) ro.clockSeconds = static_cast<double>(std::time(nullptr));
+        Runtime rt(backend, ro);
+        start(rt);
+        if (o.headless) {
+            runHeadless(rt, std::move(script), o.frames);
+            return rt.errorCount() > 0 ? 1 : 0;
+        }
+        runWindowed(rt);
+        return 0;
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,497 @@
+#include "engine/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fribidi.h>
+#include <libexif/exif-data.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace eng::sdl {
+
+namespace {
+
+// ---- pictures ----
+
+Bitmap fromSurface(SDL_Surface* s) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    Bitmap b;
+    if (!rgba) return b;
+    b = Bitmap(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(b.pixel(0, y), static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return b;
+}
+
+SDL_Surface* toSurface(const Bitmap& b) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, b.width, b.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    for (int y = 0; y < b.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch, b.pixel(0, y),
+                    static_cast<std::size_t>(b.width) * 4);
+    return s;
+}
+
+// EXIF orientation 1..8 of a JPEG, 1 when absent or unreadable.
+int exifOrientation(const std::string& path) {
+    ExifData* data = exif_data_new_from_file(path.c_str());
+    if (!data) return 1;
+    int value = 1;
+    if (ExifEntry* e = exif_data_get_entry(data, EXIF_TAG_ORIENTATION)) {
+        const ExifByteOrder order = exif_data_get_byte_order(data);
+        if (e->format == EXIF_FORMAT_SHORT && e->size >= 2) value = exif_get_short(e->data, order);
+    }
+    exif_data_unref(data);
+    return (value >= 1 && value <= 8) ? value : 1;
+}
+
+// Turns the stored pixels upright as the orientation tag says.
+Bitmap applyOrientation(const Bitmap& src, int orientation) {
+    if (orientation <= 1) return src;
+    const bool swap = orientation >= 5;
+    Bitmap out(swap ? src.height : src.width, swap ? src.width : src.height);
+    for (int y = 0; y < src.height; ++y) {
+        for (int x = 0; x < src.width; ++x) {
+            int dx = x, dy = y;
+            const int W = src.width, H = src.height;
+            switch (orientation) {
+                case 2: dx = W - 1 - x; dy = y; break;
+                case 3: dx = W - 1 - x; dy = H - 1 - y; break;
+                case 4: dx = x; dy = H - 1 - y; break;
+                case 5: dx = y; dy = x; break;
+                case 6: dx = H - 1 - y; dy = x; break;
+                case 7: dx = H - 1 - y; dy = W - 1 - x; break;
+                case 8: dx = y; dy = W - 1 - x; break;
+                default: break;
+            }
+            std::memcpy(out.pixel(dx, dy), src.pixel(x, y), 4);
+        }
+    }
+    return out;
+}
+
+void initImageLibrary() {
+    static bool done = false;
+    if (!done) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        done = true;
+    }
+}
+
+// ---- text ----
+
+struct BidiRun {
+    std::string utf8;
+    bool rtl;
+};
+
+std::string toUtf8(const FriBidiChar* s, int n) {
+    std::vector<char> buf(static_cast<std::size_t>(n) * 4 + 1);
+    const FriBidiStrIndex len = fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, s, n, buf.data());
+    return std::string(buf.data(), static_cast<std::size_t>(len));
+}
+
+// Splits a line into runs of one direction, in the order they are shown left to right.
+std::vector<BidiRun> bidiRuns(const std::string& text) {
+    std::vector<FriBidiChar> u(text.size() + 1);
+    const FriBidiStrIndex n =
+        fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, text.c_str(), static_cast<FriBidiStrIndex>(text.size()), u.data());
+    std::vector<FriBidiCharType> types(static_cast<std::size_t>(n));
+    std::vector<FriBidiBracketType> brackets(static_cast<std::size_t>(n));
+    std::vector<FriBidiLevel> levels(static_cast<std::size_t>(n));
+    fribidi_get_bidi_types(u.data(), n, types.data());
+    fribidi_get_bracket_types(u.data(), n, types.data(), brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_RTL;
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data())) return {{text, true}};
+    struct Span {
+        int start, end;
+        FriBidiLevel level;
+    };
+    std::vector<Span> spans;
+    for (int i = 0; i < n; ++i) {
+        if (spans.empty() || spans.back().level != levels[static_cast<std::size_t>(i)])
+            spans.push_back({i, i + 1, levels[static_cast<std::size_t>(i)]});
+        else
+            spans.back().end = i + 1;
+    }
+    // Reverse runs from the highest level down to the lowest odd one.
+    int maxLevel = 0, minOdd = 127;
+    for (const auto& s : spans) {
+        maxLevel = std::max(maxLevel, static_cast<int>(s.level));
+        if (s.level % 2) minOdd = std::min(minOdd, static_cast<int>(s.level));
+    }
+    for (int lv = maxLevel; lv >= minOdd && lv > 0; --lv) {
+        for (std::size_t i = 0; i < spans.size();) {
+            if (spans[i].level >= lv) {
+                std::size_t j = i;
+                while (j < spans.size() && spans[j].level >= lv) ++j;
+                std::reverse(spans.begin() + static_cast<std::ptrdiff_t>(i), spans.begin() + static_cast<std::ptrdiff_t>(j));
+                i = j;
+            } else {
+                ++i;
+            }
+        }
+    }
+    std::vector<BidiRun> runs;
+    for (const auto& s : spans) runs.push_back({toUtf8(u.data() + s.start, s.end - s.start), (s.level % 2) == 1});
+    return runs;
+}
+
+// ---- the backend ----
+
+class SdlBackend final : public Backend {
+public:
+    explicit SdlBackend(const BackendOptions& o) : headless_(o.headless) {
+        if (headless_) {
+            if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!surface_) throw std::runtime_error(std::string("SDL surface: ") + SDL_GetError());
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        } else {
+            SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+            SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+            if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+                throw std::runtime_error(std::string("cannot open a display (") + SDL_GetError() +
+                                         "); use --headless to run without one");
+            Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+            if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                       o.height, flags);
+            if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+            SDL_SetWindowMinimumSize(window_, 240, 160);
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            openAudio();
+        }
+        if (!renderer_) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
+        initImageLibrary();
+        subtract_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
+                                               SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
+                                               SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+        probeSubtract();
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
+            maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+    }
+
+    ~SdlBackend() override {
+        for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+        for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+        for (auto& [id, c] : sounds_) Mix_FreeChunk(c);
+        if (audioOpen_) Mix_CloseAudio();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        if (window_) SDL_DestroyWindow(window_);
+        TTF_Quit();
+        SDL_Quit();
+    }
+
+    int outputWidth() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return w;
+    }
+    int outputHeight() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return h;
+    }
+    int maxTextureSize() const override { return maxTexture_; }
+
+    int createTexture(const Bitmap& b) override {
+        if (b.empty() || b.width > maxTexture_ || b.height > maxTexture_) return 0;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+        if (!t) return 0;
+        SDL_UpdateTexture(t, nullptr, b.rgba.data(), b.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        const int id = nextId_++;
+        textures_[id] = t;
+        return id;
+    }
+
+    void destroyTexture(int id) override {
+        auto it = textures_.find(id);
+        if (it == textures_.end()) return;
+        SDL_DestroyTexture(it->second);
+        textures_.erase(it);
+    }
+
+    void beginFrame(float r, float g, float b) override {
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
+                               static_cast<Uint8>(b * 255), 255);
+        SDL_RenderClear(renderer_);
+    }
+
+    void draw(int id, const DrawCommand& c) override {
+        auto it = textures_.find(id);
+        if (it == textures_.end()) return;
+        SDL_Texture* t = it->second;
+        SDL_SetTextureColorMod(t, toByte(c.r), toByte(c.g), toByte(c.b));
+        SDL_SetTextureAlphaMod(t, toByte(c.a));
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (c.blend == Blend::Add) mode = SDL_BLENDMODE_ADD;
+        if (c.blend == Blend::Subtract) mode = subtractOk_ ? subtract_ : SDL_BLENDMODE_BLEND;
+        if (SDL_SetTextureBlendMode(t, mode) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const SDL_Rect src{static_cast<int>(c.srcX + 0.5f), static_cast<int>(c.srcY + 0.5f),
+                           std::max(1, static_cast<int>(c.srcW + 0.5f)), std::max(1, static_cast<int>(c.srcH + 0.5f))};
+        const SDL_FRect dst{c.dstX, c.dstY, c.dstW, c.dstH};
+        const SDL_FPoint centre{0, 0};
+        int flip = SDL_FLIP_NONE;
+        if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
+        if (c.flipY) flip |= SDL_FLIP_VERTICAL;
+        SDL_RenderCopyExF(renderer_, t, &src, &dst, c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    }
+
+    void endFrame() override {
+        if (!headless_) SDL_RenderPresent(renderer_);
+    }
+
+    Bitmap readPixels(int x, int y, int w, int h) override {
+        Bitmap b(std::max(0, w), std::max(0, h));
+        if (b.empty()) return b;
+        const SDL_Rect r{x, y, w, h};
+        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), w * 4) != 0) return Bitmap();
+        for (std::size_t i = 3; i < b.rgba.size(); i += 4) b.rgba[i] = 255;  // the screen is opaque
+        return b;
+    }
+
+    bool supportsBlend(Blend blend) const override { return blend != Blend::Subtract || subtractOk_; }
+
+    std::optional<Bitmap> decodeImage(const std::string& path) override { return decodeImageFile(path); }
+    bool savePng(const Bitmap& b, const std::string& path) override { return savePngFile(b, path); }
+    bool saveJpeg(const Bitmap& b, const std::string& path, int q) override { return saveJpegFile(b, path, q); }
+
+    std::optional<Bitmap> renderText(const std::string& fontPath, int px, const std::string& text,
+                                     const std::string& language) override {
+        TTF_Font* font = openFont(fontPath, px);
+        if (!font) return std::nullopt;
+        const SDL_Color white{255, 255, 255, 255};
+        if (language != "ar") {
+            TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
+            SDL_Surface* s = text.find('\n') != std::string::npos
+                                 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
+                                 : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+            if (!s) return std::nullopt;
+            Bitmap b = fromSurface(s);
+            SDL_FreeSurface(s);
+            return b;
+        }
+        // Arabic: shape each run in its own direction, laid out in display order.
+        std::vector<Bitmap> parts;
+        int width = 0, height = TTF_FontHeight(font);
+        for (const auto& run : bidiRuns(text)) {
+            TTF_SetFontDirection(font, run.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+            TTF_SetFontScriptName(font, run.rtl ? "Arab" : "Latn");
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white);
+            if (!s) continue;
+            parts.push_back(fromSurface(s));
+            SDL_FreeSurface(s);
+            width += parts.back().width;
+            height = std::max(height, parts.back().height);
+        }
+        if (parts.empty()) return std::nullopt;
+        Bitmap out(width, height);
+        int x = 0;
+        for (const auto& p : parts) {
+            for (int y = 0; y < p.height; ++y) std::memcpy(out.pixel(x, y), p.pixel(0, y), static_cast<std::size_t>(p.width) * 4);
+            x += p.width;
+        }
+        return out;
+    }
+
+    int loadSound(const std::string& path) override {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return 0;
+        const int id = nextId_++;
+        if (audioOpen_) {
+            Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+            if (!c) return 0;
+            sounds_[id] = c;
+        } else {
+            sounds_[id] = nullptr;  // silent device: the play is only recorded
+        }
+        return id;
+    }
+
+    void playSound(int id) override {
+        auto it = sounds_.find(id);
+        if (it != sounds_.end() && it->second) Mix_PlayChannel(-1, it->second, 0);
+    }
+
+    void stopAllSounds() override {
+        if (audioOpen_) Mix_HaltChannel(-1);
+    }
+
+    void releaseSound(int id) override {
+        auto it = sounds_.find(id);
+        if (it == sounds_.end()) return;
+        if (it->second) {
+            // A chunk must not be freed while a channel still plays it.
+            for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+                if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
+            Mix_FreeChunk(it->second);
+        }
+        sounds_.erase(it);
+    }
+
+    void pollEvents(std::vector<InputEvent>& out) override {
+        if (headless_) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) translate(e, out);
+    }
+
+    void openUrl(const std::string& url) override {
+        if (!headless_) SDL_OpenURL(url.c_str());
+    }
+
+private:
+    static Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+    void openAudio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            // No sound device: SDL's dummy driver keeps the game running silent.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+        }
+        Mix_AllocateChannels(16);
+        audioOpen_ = true;
+    }
+
+    void probeSubtract() {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!t) return;
+        subtractOk_ = SDL_SetTextureBlendMode(t, subtract_) == 0;
+        SDL_DestroyTexture(t);
+    }
+
+    TTF_Font* openFont(const std::string& path, int px) {
+        const std::string key = path + "#" + std::to_string(px);
+        auto it = fonts_.find(key);
+        if (it != fonts_.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+        if (f) fonts_[key] = f;
+        return f;
+    }
+
+    // Window points to output pixels (they differ on high-density screens).
+    void toPixels(float& x, float& y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        x *= static_cast<float>(outputWidth()) / std::max(ww, 1);
+        y *= static_cast<float>(outputHeight()) / std::max(wh, 1);
+    }
+
+    void translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+        InputEvent ev;
+        switch (e.type) {
+            case SDL_QUIT: ev.type = InputEvent::Type::Quit; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+                ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::TouchBegan : InputEvent::Type::TouchEnded;
+                ev.x = static_cast<float>(e.button.x), ev.y = static_cast<float>(e.button.y);
+                mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+                toPixels(ev.x, ev.y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+                ev.type = InputEvent::Type::TouchMoved;
+                ev.x = static_cast<float>(e.motion.x), ev.y = static_cast<float>(e.motion.y);
+                toPixels(ev.x, ev.y);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                ev.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchBegan
+                          : e.type == SDL_FINGERUP ? InputEvent::Type::TouchEnded
+                                                   : InputEvent::Type::TouchMoved;
+                ev.x = e.tfinger.x * static_cast<float>(outputWidth());
+                ev.y = e.tfinger.y * static_cast<float>(outputHeight());
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) return;
+                ev.type = InputEvent::Type::Key;
+                ev.down = e.type == SDL_KEYDOWN;
+                ev.key = (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                             ? "back"
+                             : SDL_GetKeyName(e.key.keysym.sym);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ev.type = InputEvent::Type::FocusLost;
+                    mouseDown_ = false;
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    ev.type = InputEvent::Type::Resized;
+                    ev.width = outputWidth();
+                    ev.height = outputHeight();
+                } else {
+                    return;
+                }
+                break;
+            default: return;
+        }
+        out.push_back(ev);
+    }
+
+    bool headless_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_BlendMode subtract_ = SDL_BLENDMODE_BLEND;
+    bool subtractOk_ = false;
+    bool audioOpen_ = false;
+    bool mouseDown_ = false;
+    int maxTexture_ = 16384;
+    int nextId_ = 1;
+    std::map<int, SDL_Texture*> textures_;
+    std::map<std::string, TTF_Font*> fonts_;
+    std::map<int, Mix_Chunk*> sounds_;
+};
+
+}  // namespace
+
+std::shared_ptr<Backend> makeBackend(const BackendOptions& options) { return std::make_shared<SdlBackend>(options); }
+
+std::optional<Bitmap> decodeImageFile(const std::string& path) {
+    initImageLibrary();
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return std::nullopt;
+    Bitmap b = fromSurface(s);
+    SDL_FreeSurface(s);
+    if (b.empty()) return std::nullopt;
+    return applyOrientation(b, exifOrientation(path));
+}
+
+bool savePngFile(const Bitmap& b, const std::string& path) {
+    initImageLibrary();
+    SDL_Surface* s = toSurface(b);
+    if (!s) return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool saveJpegFile(const Bitmap& b, const std::string& path, int quality) {
+    initImageLibrary();
+    SDL_Surface* s = toSurface(b);
+    if (!s) return false;
+    const bool ok = IMG_SaveJPG(s, path.c_str(), quality) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,28 @@
+#pragma once
+// The SDL2 backends: a resizable window with an accelerated renderer and
+// SDL_mixer sound, or a headless software renderer with no window and no
+// sound device. Both draw the same pixels from the same commands.
+#include <memory>
+#include <string>
+
+#include "engine/backend.h"
+
+namespace eng::sdl {
+
+struct BackendOptions {
+    bool headless = false;
+    int width = 960, height = 640;
+    bool fullscreen = false;
+    std::string title = "Jigwell";
+};
+
+// Throws std::runtime_error with a readable reason when SDL cannot start
+// (for example no display for a window).
+std::shared_ptr<Backend> makeBackend(const BackendOptions& options);
+
+// Decoding and encoding without a renderer, for tools and tests.
+std::optional<Bitmap> decodeImageFile(const std::string& path);
+bool savePngFile(const Bitmap& bitmap, const std::string& path);
+bool saveJpegFile(const Bitmap& bitmap, const std::string& path, int quality);
+
+}  // namespace eng::sdl

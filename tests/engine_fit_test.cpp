@@ -1,0 +1,61 @@
+// Letterbox fitting and image variants for screens of every shape.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/display.h"
+#include "engine/fit.h"
+#include "engine/sdl/sdl_backend.h"
+#include "headless.h"
+
+namespace {
+
+struct FitCase {
+    int w, h;
+    float factor, visibleW, visibleH, offsetX, offsetY;
+    const char* variant;
+};
+
+TEST(Fit, LetterboxFiguresAndVariantChoice) {
+    const FitCase cases[] = {
+        {480, 320, 1, 480, 320, 0, 0, "a.png"},            // 3:2, no band
+        {960, 640, 2, 480, 320, 0, 0, "a@2x.png"},         // content scale 0.5
+        {1024, 768, 2.1333333f, 480, 360, 0, 42.666667f, "a@2x.png"},  // 4:3: bands above and below
+        {1136, 640, 2, 568, 320, 88, 0, "a@2x.png"},       // wider than 3:2: bands left and right
+        {720, 480, 1.5f, 480, 320, 0, 0, "a@2x.png"},      // exactly 1.5
+        {1392, 928, 2.9f, 480, 320, 0, 0, "a@2x.png"},     // 2.9
+        {1440, 960, 3, 480, 320, 0, 0, "a@4x.png"},        // exactly 3
+        {719, 480, 1.4979166f, 480, 320.44507f, 0, 0.33333f, "a.png"},  // just under 1.5
+    };
+    for (const auto& c : cases) {
+        const eng::Fit f = eng::fitContent(c.w, c.h);
+        EXPECT_NEAR(f.factor, c.factor, 1e-4) << c.w << "x" << c.h;
+        EXPECT_NEAR(f.visibleWidth, c.visibleW, 1e-3) << c.w << "x" << c.h;
+        EXPECT_NEAR(f.visibleHeight, c.visibleH, 1e-3) << c.w << "x" << c.h;
+        EXPECT_NEAR(f.offsetX, c.offsetX, 1e-3) << c.w << "x" << c.h;
+        EXPECT_NEAR(f.offsetY, c.offsetY, 1e-2) << c.w << "x" << c.h;
+        EXPECT_EQ(eng::variantName("a.png", f.factor), c.variant) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Fit, MissingVariantFallsBackToThePlainFile) {
+    HeadlessApp probe(1440, 960);
+    const auto res = probe.root() / "res";
+    std::filesystem::create_directories(res);
+    eng::Bitmap plain(4, 4), twice(8, 8);
+    ASSERT_TRUE(eng::sdl::savePngFile(plain, (res / "only.png").string()));
+    ASSERT_TRUE(eng::sdl::savePngFile(plain, (res / "both.png").string()));
+    ASSERT_TRUE(eng::sdl::savePngFile(twice, (res / "both@2x.png").string()));
+    eng::setDirectories(eng::defaultDirectories(res, probe.root()));
+    auto only = eng::newImage(nullptr, "only.png", 10, 10);
+    auto both = eng::newImage(nullptr, "both.png", 10, 10);  // no @4x: the @2x stands in
+    ASSERT_TRUE(only->texture && both->texture);
+    EXPECT_EQ(only->texture->width(), 4);
+    EXPECT_EQ(both->texture->width(), 8);
+    EXPECT_EQ(probe.rt().errorCount(), 0);
+    auto missing = eng::newImage(nullptr, "nothere.png", 10, 10);
+    EXPECT_FALSE(missing->texture);
+    EXPECT_EQ(probe.rt().errorCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Headless rendering: the pixels that come out for images, sprites and masks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/display.h"
+#include "engine/sdl/sdl_backend.h"
+#include "headless.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const eng::Bitmap& shot, int x, int y) {
+    const std::uint8_t* p = shot.pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+void expectNear(Rgb got, Rgb want, int tolerance, const char* where) {
+    EXPECT_LE(std::abs(got.r - want.r), tolerance) << where << " r " << got.r;
+    EXPECT_LE(std::abs(got.g - want.g), tolerance) << where << " g " << got.g;
+    EXPECT_LE(std::abs(got.b - want.b), tolerance) << where << " b " << got.b;
+}
+
+void fill(eng::Bitmap& b, int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t bl,
+          std::uint8_t a = 255) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            auto* p = b.pixel(x, y);
+            p[0] = r, p[1] = g, p[2] = bl, p[3] = a;
+        }
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    HeadlessApp app;
+    std::filesystem::path res;
+    void SetUp() override {
+        res = app.root() / "res";
+        std::filesystem::create_directories(res);
+        eng::setDirectories(eng::defaultDirectories(res, app.root()));
+    }
+    void save(const eng::Bitmap& b, const char* name) {
+        ASSERT_TRUE(eng::sdl::savePngFile(b, (res / name).string()));
+    }
+};
+
+TEST_F(RenderTest, HalfTransparentImageBlendsOverARect) {
+    eng::Bitmap red(8, 8);
+    fill(red, 0, 0, 8, 8, 255, 0, 0, 128);
+    save(red, "red.png");
+    auto back = eng::newRect(nullptr, 240, 160, 480, 320);
+    back->fill = {0, 0, 1, 1};
+    auto img = eng::newImage(nullptr, "red.png", 100, 100);
+    img->x = 240, img->y = 160;
+    const auto shot = app.shot();
+    expectNear(at(shot, 240, 160), {128, 0, 127}, 3, "inside");
+    expectNear(at(shot, 100, 160), {0, 0, 255}, 0, "outside");
+    img->alpha = 0.5f;  // object alpha multiplies the picture's own
+    expectNear(at(app.shot(), 240, 160), {64, 0, 191}, 3, "faded");
+}
+
+TEST_F(RenderTest, RotatedScaledSpriteFrame) {
+    // Two 4 x 4 frames side by side; frame 2 is yellow above, magenta below.
+    eng::Bitmap sheetPixels(8, 4);
+    fill(sheetPixels, 0, 0, 4, 4, 0, 255, 0);
+    fill(sheetPixels, 4, 0, 8, 2, 255, 255, 0);
+    fill(sheetPixels, 4, 2, 8, 4, 255, 0, 255);
+    save(sheetPixels, "sheet.png");
+    eng::ImageSheetData data;
+    data.sheetContentWidth = 40, data.sheetContentHeight = 20;  // sheet units spread over the image
+    data.frames = {{0, 0, 20, 20}, {20, 0, 20, 20}};
+    auto sheet = eng::newImageSheet("sheet.png", eng::Dir::Resource, data);
+    ASSERT_TRUE(sheet);
+    auto s = eng::newSprite(nullptr, sheet, {{"show", {2}, 100, 0}});
+    s->x = 240, s->y = 160, s->rotation = 90, s->xScale = 2, s->yScale = 2;
+    const auto shot = app.shot();
+    // A quarter turn clockwise puts the frame's top on the right; scale 2 makes it 40 wide.
+    expectNear(at(shot, 250, 160), {255, 255, 0}, 8, "right");
+    expectNear(at(shot, 230, 160), {255, 0, 255}, 8, "left");
+    expectNear(at(shot, 240, 135), {0, 0, 0}, 0, "above");
+    expectNear(at(shot, 265, 160), {0, 0, 0}, 0, "beyond");
+}
+
+TEST_F(RenderTest, MaskedImageShowsOnlyWhatTheMaskLetsThrough) {
+    eng::Bitmap white(20, 20);
+    fill(white, 0, 0, 20, 20, 255, 255, 255);
+    save(white, "white.png");
+    eng::Bitmap mask(20, 20);
+    fill(mask, 0, 0, 20, 20, 0, 0, 0);
+    fill(mask, 10, 0, 20, 20, 255, 255, 255);
+    save(mask, "half.png");
+    auto img = eng::newImage(nullptr, "white.png", 20, 20);
+    img->x = 240, img->y = 160, img->xScale = 4, img->yScale = 4;
+    img->setMask(eng::loadMask("half.png"));
+    const auto shot = app.shot();
+    expectNear(at(shot, 220, 160), {0, 0, 0}, 0, "masked half");
+    expectNear(at(shot, 260, 160), {255, 255, 255}, 0, "shown half");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// A headless game runtime for tests: a scratch data folder, a software screen
+// of the asked size and the resource directory of the build (or a scratch one).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/runtime.h"
+#include "engine/sdl/sdl_backend.h"
+
+class HeadlessApp {
+public:
+    // resources empty: the build's resource directory.
+    explicit HeadlessApp(int width = 480, int height = 320, std::filesystem::path resources = {}) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jigwell-headless-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
+        root_ = pattern;
+        if (resources.empty()) resources = JIGWELL_RESOURCE_DIR;
+        eng::setDirectories(eng::defaultDirectories(resources, root_));
+        eng::sdl::BackendOptions bo;
+        bo.headless = true;
+        bo.width = width;
+        bo.height = height;
+        backend_ = eng::sdl::makeBackend(bo);
+        eng::RuntimeOptions ro;
+        ro.width = width;
+        ro.height = height;
+        ro.headless = true;
+        runtime_ = std::make_unique<eng::Runtime>(backend_, ro);
+    }
+    ~HeadlessApp() {
+        runtime_.reset();
+        backend_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    eng::Runtime& rt() { return *runtime_; }
+    const std::filesystem::path& root() const { return root_; }
+    void frames(int n) { runtime_->stepFrames(n, false); }
+    // A whole touch: press, then release at the same point, each in its own frame.
+    void tap(float x, float y) {
+        runtime_->queueTouch(eng::Phase::Began, x, y);
+        frames(1);
+        runtime_->queueTouch(eng::Phase::Ended, x, y);
+        frames(1);
+    }
+    eng::Bitmap shot() {
+        runtime_->render();
+        return runtime_->screenshot();
+    }
+
+private:
+    std::filesystem::path root_;
+    std::shared_ptr<eng::Backend> backend_;
+    std::unique_ptr<eng::Runtime> runtime_;
+};
