@@ -1,0 +1,11 @@
+#pragma once
+// The play scene: the chosen slot's photo cut into pieces, the tray, drag and
+// snap, and the reward when the picture is done.
+#include "engine/display.h"
+
+namespace puzzle1 {
+
+// Builds the scene, registers its listeners and returns its group.
+eng::GroupPtr new_();
+
+}  // namespace puzzle1
