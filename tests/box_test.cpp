@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <nlohmann/json.hpp>
@@ -220,3 +221,16 @@ TEST_P(SettingsBoxSaveFault, FailedSaveReportsFailureAndKeepsTheSavedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, SettingsBoxSaveFault,
                          ::testing::Values(SaveFault::ReadOnlyDocuments, SaveFault::WriteFailsPartWay));
+
+TEST_F(SettingsBox, NameThatIsNoPlainFileNameNeverWritesAFile) {
+    fs::create_directories(documents());
+    for (const char* name : {"../settings", "a/b", "", "."}) {
+        SCOPED_TRACE(name);
+        auto box = Box::open(name);
+        box->store("margin", 40);
+        EXPECT_EQ(box->retrieve("margin"), BoxValue(40));
+        EXPECT_FALSE(box->save());
+    }
+    EXPECT_TRUE(fs::is_empty(root() / "documents"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root()), fs::directory_iterator()), 1);
+}
