@@ -162,6 +162,12 @@ public:
             if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
                 throw std::runtime_error(std::string("cannot open a display (") + SDL_GetError() +
                                          "); use --headless to run without one");
+            // SDL falls back to drivers that show nothing; a window there would run unseen.
+            const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+                SDL_Quit();
+                throw std::runtime_error("no display found; use --headless to run without one");
+            }
             Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
             if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
