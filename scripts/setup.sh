@@ -8,6 +8,7 @@ PACKAGES="build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcairo2-dev libfribidi-dev libharfbuzz-dev libexif-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  libjpeg-dev libpng-dev
   xvfb xauth
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-lemonada"
 
