@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/backend.h"
@@ -172,6 +173,15 @@ public:
     // The whole output, as last rendered.
     Bitmap screenshot();
 
+    // The state of an engine service (alerts, camera, links...), made on first
+    // use and freed with the runtime, so nothing a service holds outlives it.
+    template <class T>
+    T& service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     struct Timer {
         int id;
@@ -226,6 +236,7 @@ private:
     std::map<std::string, std::weak_ptr<Texture>> textures_;
     int errors_ = 0;
     bool exitRequested_ = false;
+    std::map<std::type_index, std::shared_ptr<void>> services_;  // last member: freed first
 };
 
 // Shorthands over the current runtime, for game code.
