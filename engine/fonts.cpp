@@ -1,0 +1,118 @@
+// The font table. Latin and Cyrillic texts use Comfortaa, a rounded face that
+// reads well for young children, and Korean the rounded Nanum Square Round;
+// Chinese and Japanese use WenQuanYi Micro Hei, which holds Latin digits
+// beside its CJK letters (Droid Sans Fallback lacks both digits and Hangul);
+// Arabic uses Lemonada, which carries the shaping tables that joined Arabic
+// script needs. The system font is DejaVu Sans where it fits.
+#include "engine/fonts.h"
+
+#include <array>
+#include <string_view>
+
+namespace eng::fonts {
+
+namespace {
+
+enum class Script { LatinCyrillic, Cjk, Hangul, Arabic };
+
+struct FaceFiles {
+    const char* latin;  // Latin and Cyrillic alike
+    const char* cjk;    // Chinese and Japanese
+    const char* hangul;
+    const char* arabic;
+};
+
+struct NamedFont {
+    std::string_view name;
+    FaceFiles files;
+};
+
+// Where Debian's font packages put each file.
+constexpr const char* kComfortaaRegular = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+constexpr const char* kComfortaaBold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kNanumRoundRegular = "/usr/share/fonts/truetype/nanum/NanumSquareRoundR.ttf";
+constexpr const char* kNanumRoundBold = "/usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf";
+constexpr const char* kNanumGothic = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+constexpr const char* kLemonadaRegular = "/usr/share/fonts/opentype/lemonada/Lemonada-Regular.otf";
+constexpr const char* kLemonadaBold = "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf";
+
+constexpr NamedFont kSystemFace{kSystemFont, {kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
+constexpr std::array kNamedFonts{
+    NamedFont{"CoolveticaRg-Regular", {kComfortaaRegular, kMicroHei, kNanumRoundRegular, kLemonadaRegular}},
+    NamedFont{"PrintBold", {kComfortaaBold, kMicroHei, kNanumRoundBold, kLemonadaBold}},
+    kSystemFace,
+};
+
+struct LanguageScript {
+    std::string_view code;
+    Script script;
+};
+constexpr std::array kLanguages{
+    LanguageScript{"en", Script::LatinCyrillic},
+    LanguageScript{"fr", Script::LatinCyrillic},
+    LanguageScript{"it", Script::LatinCyrillic},
+    LanguageScript{"de", Script::LatinCyrillic},
+    LanguageScript{"es", Script::LatinCyrillic},
+    LanguageScript{"pt", Script::LatinCyrillic},
+    LanguageScript{"zh-Hans", Script::Cjk},
+    LanguageScript{"zh-Hant", Script::Cjk},
+    LanguageScript{"ja", Script::Cjk},
+    LanguageScript{"ko", Script::Hangul},
+    LanguageScript{"sv", Script::LatinCyrillic},
+    LanguageScript{"da", Script::LatinCyrillic},
+    LanguageScript{"nl", Script::LatinCyrillic},
+    LanguageScript{"nb", Script::LatinCyrillic},
+    LanguageScript{"fi", Script::LatinCyrillic},
+    LanguageScript{"ru", Script::LatinCyrillic},
+    LanguageScript{"ar", Script::Arabic},
+};
+
+Script scriptOf(const std::string& language) {
+    for (const LanguageScript& entry : kLanguages)
+        if (entry.code == language) return entry.script;
+    return Script::LatinCyrillic;  // unknown codes are drawn as English
+}
+
+const FaceFiles& facesOf(const std::string& fontName) {
+    for (const NamedFont& font : kNamedFonts)
+        if (font.name == fontName) return font.files;
+    return kSystemFace.files;
+}
+
+// "fonts/" and the file's own name: every file lands in the resource directory's fonts/.
+std::string resourceOf(std::string_view systemPath) {
+    return "fonts/" + std::string(systemPath.substr(systemPath.rfind('/') + 1));
+}
+
+}  // namespace
+
+std::string fileFor(const std::string& fontName, const std::string& language) {
+    const FaceFiles& faces = facesOf(fontName);
+    switch (scriptOf(language)) {
+        case Script::Cjk: return resourceOf(faces.cjk);
+        case Script::Hangul: return resourceOf(faces.hangul);
+        case Script::Arabic: return resourceOf(faces.arabic);
+        case Script::LatinCyrillic: break;
+    }
+    return resourceOf(faces.latin);
+}
+
+std::vector<FontFile> allFiles() {
+    std::vector<FontFile> files;
+    const auto add = [&files](const char* systemPath) {
+        for (const FontFile& known : files)
+            if (known.systemPath == systemPath) return;
+        files.push_back({systemPath, resourceOf(systemPath)});
+    };
+    for (const NamedFont& font : kNamedFonts) {
+        add(font.files.latin);
+        add(font.files.cjk);
+        add(font.files.hangul);
+        add(font.files.arabic);
+    }
+    return files;
+}
+
+}  // namespace eng::fonts
