@@ -87,7 +87,7 @@ constexpr Row rows[] = {
       "Påminn mig senare",
       "Mind mig om det senere",
       "Herinner me later",
-      "Påminn meg senere",
+      "Minn meg på det senere",
       "Muistuta myöhemmin",
       "Напомнить позже",
       "ذكّرني لاحقًا"}},
