@@ -4,6 +4,7 @@
 // photos alike; everything else is transparent.
 #include <cairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,9 +44,15 @@ void writeOutline(const PuzzleCuts& cuts, int factor, const std::filesystem::pat
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot make an outline surface for " + file.filename().string());
     cairo_scale(cr.get(), factor, factor);
-    // Lines stop at the picture's edge.
-    const PictureEdges& board = cuts.board;
-    cairo_rectangle(cr.get(), board.left, board.top, board.right - board.left, board.bottom - board.top);
+    // Lines stop at the picture's edge, where every placed piece's picture still reaches.
+    PictureEdges shared = cuts.board;
+    for (const PictureEdges& e : cuts.pictureEdges) {
+        shared.left = std::max(shared.left, e.left);
+        shared.right = std::min(shared.right, e.right);
+        shared.top = std::max(shared.top, e.top);
+        shared.bottom = std::min(shared.bottom, e.bottom);
+    }
+    cairo_rectangle(cr.get(), shared.left, shared.top, shared.right - shared.left, shared.bottom - shared.top);
     cairo_clip(cr.get());
     cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
