@@ -1,6 +1,8 @@
 #pragma once
 // Native-style alerts, drawn by the engine above every scene and above scene
 // changes. They never block the loop: the answer arrives through the callback.
+// The newest is on top and alone takes touches; the back key closes it
+// without a click. Alerts belong to the running runtime and end with it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,5 +27,7 @@ std::vector<AlertInfo> openAlerts();
 bool clickAlert(int button);
 // Closes the topmost alert without a click; false when there is none.
 bool dismissAlert();
+// Whether any alert is open: while one is, it takes every touch and key.
+bool anyAlertOpen();
 
 }  // namespace eng

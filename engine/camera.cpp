@@ -1,0 +1,253 @@
+#include "engine/camera.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/app.h"
+#include "engine/capture.h"
+#include "engine/picker.h"
+#include "engine/runtime.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CameraService {
+    std::optional<CameraDouble> standIn;
+    CameraLog log;
+    std::size_t nextShot = 0;  // which of the camera folder's pictures comes next
+};
+
+CameraService& camera() { return rt().service<CameraService>(); }
+
+std::uint8_t byteAt(std::string_view bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
+
+// Whether a JPEG runs on to its end marker. Decoders fill a cut-off JPEG with
+// grey instead of failing, and half a grey photo must not become a puzzle.
+// Anything else is left to the decoder.
+bool jpegComplete(std::string_view bytes) {
+    if (bytes.size() < 4 || byteAt(bytes, 0) != 0xFF || byteAt(bytes, 1) != 0xD8) return true;
+    std::size_t i = 2;
+    // The segments before the first scan carry their lengths; skip them.
+    for (;;) {
+        if (i + 4 > bytes.size() || byteAt(bytes, i) != 0xFF) return false;
+        const std::uint8_t marker = byteAt(bytes, i + 1);
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9) return false;
+        const std::size_t length = static_cast<std::size_t>(byteAt(bytes, i + 2)) << 8 | byteAt(bytes, i + 3);
+        if (length < 2) return false;
+        i += 2 + length;
+        if (marker == 0xDA) break;
+    }
+    // Scan data escapes every 0xFF, so the end marker cannot appear early by chance.
+    return i <= bytes.size() && bytes.find("\xFF\xD9", i) != std::string_view::npos;
+}
+
+void flattenOntoWhite(Bitmap& picture) {
+    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        const unsigned a = picture.rgba[i + 3];
+        if (a == 255) continue;
+        for (std::size_t c = 0; c < 3; ++c)
+            picture.rgba[i + c] = static_cast<std::uint8_t>((picture.rgba[i + c] * a + 255 * (255 - a) + 127) / 255);
+        picture.rgba[i + 3] = 255;
+    }
+}
+
+bool isPictureName(const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (name.empty() || name[0] == '.') return false;
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+// The --camera file, or the pictures of the --camera folder.
+std::vector<fs::path> cameraPictures() {
+    const auto& source = appOptions().camera;
+    if (!source || source->empty()) return {};
+    std::error_code ec;
+    if (fs::is_directory(*source, ec)) return picturesIn(*source);
+    if (fs::is_regular_file(*source, ec)) return {fs::path(*source)};
+    return {};
+}
+
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return {};
+}
+
+// The answer comes from a timer, so it never arrives inside the call that asked.
+void storeLater(std::optional<fs::path> source, fs::path destination, PictureResult onResult) {
+    rt().performWithDelay(0, [source = std::move(source), destination = std::move(destination),
+                              onResult = std::move(onResult)] {
+        const bool completed = source && storePicture(*source, destination);
+        if (onResult) onResult(completed);
+    });
+}
+
+}  // namespace
+
+CameraAvailability cameraAvailability() {
+    const auto& standIn = camera().standIn;
+    if (standIn) return {standIn->cameraUsable, standIn->permissionCouldHelp};
+    return {!cameraPictures().empty(), false};
+}
+
+bool canRequestPermissions() {
+    const auto& standIn = camera().standIn;
+    return standIn && standIn->canAskPermission;
+}
+
+void requestPermissions(PermissionRequest request) {
+    CameraService& service = camera();
+    service.log.permissionRequests.push_back(request);
+    // A desktop has nobody to ask: the request closes at once.
+    if (service.standIn && service.standIn->canAskPermission && service.standIn->permissionGranted)
+        service.standIn->cameraUsable = true;
+    if (request.onClose) rt().performWithDelay(0, std::move(request.onClose));
+}
+
+void capturePhoto(const std::string& file, Dir dir, PictureResult onResult) {
+    CameraService& service = camera();
+    ++service.log.captures;
+    std::optional<fs::path> picture;
+    if (service.standIn) {
+        if (service.standIn->cameraUsable) picture = service.standIn->cameraPicture;
+    } else if (const auto pictures = cameraPictures(); !pictures.empty()) {
+        picture = pictures[service.nextShot++ % pictures.size()];
+    }
+    storeLater(std::move(picture), pathFor(file, dir), std::move(onResult));
+}
+
+bool photoLibraryAvailable() {
+    const auto& standIn = camera().standIn;
+    if (standIn) return standIn->libraryAvailable;
+    return !picturesIn(picturesFolder()).empty();
+}
+
+void pickPhoto(const PickerAnchor& anchor, const std::string& file, Dir dir, PictureResult onResult) {
+    CameraService& service = camera();
+    service.log.picks.push_back(anchor);
+    fs::path destination = pathFor(file, dir);
+    if (service.standIn) {
+        std::optional<fs::path> picture;
+        if (service.standIn->libraryAvailable) picture = service.standIn->libraryPicture;
+        storeLater(std::move(picture), std::move(destination), std::move(onResult));
+        return;
+    }
+    auto pictures = picturesIn(picturesFolder());
+    auto answer = std::make_shared<PictureResult>(std::move(onResult));
+    const bool opened = !pictures.empty() &&
+                        openPicker(std::move(pictures), [destination, answer](std::optional<fs::path> picked) {
+                            storeLater(std::move(picked), destination, std::move(*answer));
+                        });
+    if (!opened) storeLater(std::nullopt, std::move(destination), std::move(*answer));
+}
+
+bool storePicture(const fs::path& source, const fs::path& destination) {
+    if (!Runtime::exists()) return false;
+    const auto bytes = readFile(source);
+    if (!bytes || bytes->empty() || !jpegComplete(*bytes)) return false;
+    Backend& backend = rt().backend();
+    auto picture = backend.decodeImage(source.string());
+    if (!picture || picture->empty()) return false;
+    const int largest = backend.maxTextureSize();
+    Bitmap upright = shrinkToFit(*picture, largest, largest);
+    flattenOntoWhite(upright);
+    return saveJpegAtomically(upright, destination);
+}
+
+Bitmap shrinkToFit(const Bitmap& picture, int maxWidth, int maxHeight) {
+    if (picture.empty() || maxWidth <= 0 || maxHeight <= 0) return Bitmap();
+    if (picture.width <= maxWidth && picture.height <= maxHeight) return picture;
+    const double scale = std::min(static_cast<double>(maxWidth) / picture.width,
+                                  static_cast<double>(maxHeight) / picture.height);
+    const int w = std::clamp(static_cast<int>(picture.width * scale), 1, maxWidth);
+    const int h = std::clamp(static_cast<int>(picture.height * scale), 1, maxHeight);
+    Bitmap out(w, h);
+    // Each new pixel averages the block of old pixels it covers.
+    for (int y = 0; y < h; ++y) {
+        const int y0 = static_cast<int>(static_cast<long long>(y) * picture.height / h);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * picture.height / h));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = static_cast<int>(static_cast<long long>(x) * picture.width / w);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * picture.width / w));
+            unsigned long long sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t* p = picture.pixel(sx, sy);
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                }
+            const unsigned long long n = static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
+            std::uint8_t* q = out.pixel(x, y);
+            for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+std::vector<fs::path> picturesIn(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return out;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kindError;
+        if (isPictureName(it->path()) && it->is_regular_file(kindError)) out.push_back(it->path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+fs::path picturesFolder() {
+    if (const auto& pictures = appOptions().pictures; pictures && !pictures->empty()) return *pictures;
+    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && fs::path(env).is_absolute()) return env;
+    const fs::path home = homeFolder();
+    fs::path config = home / ".config";
+    if (const char* env = std::getenv("XDG_CONFIG_HOME"); env && fs::path(env).is_absolute()) config = env;
+    if (const auto text = readFile(config / "user-dirs.dirs"))
+        if (auto dir = picturesDirFromUserDirs(*text, home)) return *dir;
+    return home / "Pictures";
+}
+
+std::optional<fs::path> picturesDirFromUserDirs(std::string_view text, const fs::path& home) {
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    std::optional<fs::path> found;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        if (line.substr(0, kKey.size()) != kKey) continue;
+        line.remove_prefix(kKey.size());
+        const std::size_t close = line.find('"');
+        if (close == std::string_view::npos) continue;
+        const std::string_view value = line.substr(0, close);
+        // The file allows "$HOME/..." and absolute paths only.
+        if (value == "$HOME" || value.substr(0, 6) == "$HOME/") {
+            found = home / fs::path(std::string(value.substr(value.size() > 5 ? 6 : 5)));
+        } else if (!value.empty() && value.front() == '/') {
+            found = fs::path(std::string(value));
+        }
+    }
+    return found;
+}
+
+void installCameraDouble(const CameraDouble& standIn) { camera().standIn = standIn; }
+
+void removeCameraDouble() { camera().standIn.reset(); }
+
+const CameraLog& cameraLog() { return camera().log; }
+
+}  // namespace eng
