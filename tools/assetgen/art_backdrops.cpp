@@ -220,15 +220,18 @@ void paintTitlePage(cairo_t* cr, const ArtFile& f) {
     // enough for the teal captions and labels drawn over it.
     hill(cr, -30, 280, 380, 300, 236, h, Rgb{0.62, 0.86, 0.48}, 4);
     hill(cr, 300, 300, w + 30, 270, 232, h, Rgb{0.55, 0.82, 0.42}, 4);
-    Random random(0x717e);
-    const Rgb petals[3] = {colour::pink, colour::cream, colour::grape};
-    for (int i = 0; i < 9; ++i)
-        flower(cr, random.uniform(10, w - 10), random.uniform(250, 262), random.uniform(5, 7), petals[i % 3]);
     hill(cr, -30, 300, w + 30, 300, 250, h, Rgb{1.0, 0.96, 0.83}, 4);
+    Random random(0x717e);
     for (int i = 0; i < 24; ++i) {
         ellipse(cr, random.uniform(0, w), random.uniform(290, 356), random.uniform(3, 6), random.uniform(1.5, 2.5));
         setColour(cr, Rgb{0.93, 0.86, 0.68});
         cairo_fill(cr);
+    }
+    // Flowers only where wide screens show more, clear of the labels.
+    const Rgb petals[3] = {colour::pink, colour::sky, colour::grape};
+    for (int i = 0; i < 6; ++i) {
+        const double x = i < 3 ? random.uniform(10, 92) : random.uniform(600, w - 10);
+        flower(cr, x, random.uniform(300, 345), random.uniform(6, 8), petals[i % 3]);
     }
 }
 

@@ -234,6 +234,15 @@ void fillAndOutline(cairo_t* cr, Rgb fill, double outlineWidth, Rgb outlineColou
     }
 }
 
+void fillOverOutline(cairo_t* cr, Rgb fill, double outlineWidth, Rgb outlineColour) {
+    cairo_path_t* shape = cairo_copy_path(cr);
+    outline(cr, outlineWidth * 2, outlineColour);
+    cairo_append_path(cr, shape);
+    setColour(cr, fill);
+    cairo_fill(cr);
+    cairo_path_destroy(shape);
+}
+
 void fillGradientAndOutline(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1, double outlineWidth,
                             Rgb outlineColour) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);

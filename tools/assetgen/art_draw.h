@@ -80,6 +80,10 @@ void fillAndOutline(cairo_t* cr, Rgb fill, double outlineWidth, Rgb outline = co
 void fillGradientAndOutline(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1, double outlineWidth,
                             Rgb outline = colour::ink);
 void outline(cairo_t* cr, double width, Rgb c = colour::ink, double alpha = 1.0);
+// For shapes made of overlapping parts (clouds): strokes the current path at
+// twice the width, then fills over it, so only the outer edge of the whole
+// shape shows the outline.
+void fillOverOutline(cairo_t* cr, Rgb fill, double outlineWidth, Rgb outline = colour::ink);
 
 // A soft white shine across the upper left of a round shape.
 void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.55);

@@ -133,7 +133,7 @@ void paintSamplePuzzle(cairo_t* cr, const ArtFile& f) {
     circle(cr, 140, 28, 15);
     fillAndOutline(cr, colour::sun, 2.5);
     cloud(cr, 36, 30, 40);
-    fillAndOutline(cr, colour::white, 2.5);
+    fillOverOutline(cr, colour::white, 2.5);
     hill(cr, -20, 110, 112, 80, h + 5, colour::leaf, 2.5);
     hill(cr, 60, w + 30, 118, 86, h + 5, colour::grass, 2.5);
     // House.
