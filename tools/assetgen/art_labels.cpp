@@ -45,7 +45,7 @@ const std::map<std::string, std::vector<std::string>>& advertTexts() {
         {"pt", {"Experimente o", "nosso jogo", "de pintura!"}},
         {"zh-Hans", {"试试我们的", "画画游戏！"}},
         {"zh-Hant", {"試試我們的", "畫畫遊戲！"}},
-        {"ja", {"おえかきゲームで", "あそぼう！"}},
+        {"ja", {"おえかき", "ゲームで", "あそぼう！"}},
         {"ko", {"그림 그리기", "게임도", "해 보세요!"}},
         {"sv", {"Prova vårt", "målarspel!"}},
         {"da", {"Prøv vores", "malespil!"}},
