@@ -301,8 +301,9 @@ void paintCropFrame(cairo_t* cr, const ArtFile& f) {
     outline(cr, 8, colour::darkWood, 0.9);
     cairo_rectangle(cr, wx - 1.5, wy - 1.5, ww + 3, wh + 3);
     outline(cr, 3, colour::ink);
-    for (double x : {wx - 20.0, wx + ww + 20.0})
-        for (double y : {wy + 8.0, wy + wh - 8.0}) nail(cr, x, y);
+    // Nails on the top and bottom rails, away from the buttons on the side bands.
+    for (double x : {wx + ww * 0.25, wx + ww * 0.75})
+        for (double y : {wy - 11.0, wy + wh + 11.0}) nail(cr, x, y);
     // Painted flowers on the side bands, clear of the buttons.
     flower(cr, 67, 170, 13, colour::pink);
     flower(cr, 500, 170, 13, colour::sky);
