@@ -8,6 +8,7 @@
 #include "engine/app.h"
 #include "engine/device.h"
 #include "engine/display.h"
+#include "engine/links.h"
 #include "engine/scenes.h"
 #include "shell/buildsettings.h"
 #include "shell/language.h"
@@ -105,8 +106,7 @@ std::string chooseInterfaceLanguage() {
 // The scene manager, the named-table store and the key-value box need
 // nothing before their first use; the header reader goes into the globals.
 void makeSharedModulesReady() {
-    // PARTICLES: make the particle system ready here and keep its handle in
-    // the globals, once engine/particles.h is in.
+    g_globals.particles = &eng::particles();
     g_globals.pngLib = PngLib{};
 }
 
@@ -147,7 +147,6 @@ rating::Launch ratingLaunch() {
     return launch;
 }
 
-// The platform is looked up when the prompt acts, not when it is made.
 rating::Effects ratingEffects() {
     rating::Effects effects;
     effects.showAlert = [](const std::string& title, const std::string& message,
@@ -157,14 +156,11 @@ rating::Effects ratingEffects() {
             if (button > 0 && onClick) onClick(button);
         });
     };
-    effects.showReviewPopup = [] {
-        if (const auto& show = storePlatform().showReviewPopup) show();
-    };
-    effects.openUrl = [](const std::string& url) {
-        if (const auto& open = storePlatform().openUrl) open(url);
-    };
+    // A phone shows the system's review pop-up over the app; a desktop opens the store page instead.
+    effects.showReviewPopup = [] { eng::showReviewPopup(std::string(buildsettings::appleStorePage)); };
+    effects.openUrl = [](const std::string& url) { eng::openUrl(url); };
     effects.showNookRatePopup = [](const std::string& productNumber) {
-        if (const auto& show = storePlatform().showNookRatePopup) show(productNumber);
+        eng::showRateAppPopup(productNumber, std::string(buildsettings::nookProductPageBase) + productNumber);
     };
     return effects;
 }
@@ -238,29 +234,9 @@ bool onKeyEvent(const eng::KeyEvent& event) {
     if (event.keyName != "back" || !event.down) return false;
     // Not translated: the same four words in every language.
     eng::showAlert("EXIT APP", "ARE YOU SURE?", {"NO", "YES"}, [](int button) {
-        if (button == exitButton && eng::Runtime::exists()) eng::rt().requestExit();
+        if (button == exitButton) eng::exitApp();
     });
     return true;
-}
-
-StorePlatform engineStorePlatform() {
-    StorePlatform platform;
-    platform.openUrl = [](const std::string& url) {
-        // LINKS: goes through engine/links.h once it is in.
-        if (eng::Runtime::exists()) eng::rt().backend().openUrl(url);
-    };
-    // The desktop has no system review pop-up (and is never "ios"), so there is nothing to show.
-    platform.showReviewPopup = [] {};
-    platform.showNookRatePopup = [](const std::string& productNumber) {
-        if (eng::Runtime::exists())
-            eng::rt().backend().openUrl(std::string(buildsettings::nookProductPageBase) + productNumber);
-    };
-    return platform;
-}
-
-StorePlatform& storePlatform() {
-    static StorePlatform platform = engineStorePlatform();
-    return platform;
 }
 
 }  // namespace shell

@@ -3,13 +3,13 @@
 // generator, the settings box's defaults, and the hand-over to the home
 // screen 4500 ms later (with the rating prompt). Also the exit confirmation
 // of the Samsung edition's back key.
-#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "engine/box.h"
 #include "engine/files.h"
+#include "engine/particles.h"
 #include "engine/runtime.h"
 #include "shell/pngLib.h"
 #include "shell/rating.h"
@@ -47,8 +47,9 @@ struct Globals {
     // Stored pictures may be offered (the parents' switch, the home screen's notice).
     bool allowpicturesondevice = true;
     PngLib pngLib;
-    // PARTICLES: the particle system handle goes here once engine/particles.h
-    // is in; start-up makes it ready in makeSharedModulesReady().
+    // The particle system of the play scene's effects; it lives as long as
+    // the runtime start-up ran on.
+    eng::ParticleSystem* particles = nullptr;
 };
 const Globals& globals();
 
@@ -65,17 +66,5 @@ bool onKeyEvent(const eng::KeyEvent& event);
 // Writes the default of every settings key that has no value yet, in the
 // key table's order. Does not save.
 void storeSettingsDefaults(eng::Box& settings);
-
-// What the rating prompt and the store links ask of the platform: the
-// engine's own unless a test has put its own in their place.
-struct StorePlatform {
-    std::function<void(const std::string& url)> openUrl;
-    std::function<void()> showReviewPopup;
-    std::function<void(const std::string& productNumber)> showNookRatePopup;
-};
-StorePlatform& storePlatform();
-// The engine's own: links through the backend; the desktop has no system
-// review pop-up, and the Nook pop-up becomes the product's web page.
-StorePlatform engineStorePlatform();
 
 }  // namespace shell

@@ -25,7 +25,10 @@ eng::GroupPtr newCenteredMultilineText(const std::vector<std::string>& lines, co
     for (int i = 1; i <= n; ++i) {
         auto line = eng::newText(group.get(), lines[static_cast<std::size_t>(i - 1)], 0, lineY(i, n, step, size),
                                  font, size);
-        if (embossed) line->embossed = true;
+        if (embossed) {
+            line->embossed = true;
+            line->measure();
+        }
     }
     return group;
 }

@@ -1,0 +1,157 @@
+// Journeys: the built game run headless from a first launch, driven by
+// scripts, checked by the files it leaves, its dumps and its screenshots.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/bitmap.h"
+#include "engine/files.h"
+#include "engine/sdl/sdl_backend.h"
+#include "shell/translations.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "jigwell-journey-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path file(const std::string& name) const { return root_ / name; }
+    fs::path data() const { return root_ / "data"; }
+    fs::path documents() const { return data() / "documents"; }
+
+    // One launch of the game; returns its exit status. stderr is kept for the failure message.
+    int launch(const std::string& script, int frames, const std::string& extra = "") {
+        const fs::path scriptFile = file("script.txt");
+        std::ofstream(scriptFile) << script;
+        const std::string cmd = std::string(JIGWELL_BINARY) + " --headless --window 960x640 --frames " +
+                                std::to_string(frames) + " --script " + scriptFile.string() + " --data-dir " +
+                                data().string() + " " + extra + " >/dev/null 2>" + file("stderr.txt").string();
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string errors() const { return eng::readFile(file("stderr.txt")).value_or(""); }
+
+    nlohmann::json json(const fs::path& path) const {
+        const auto text = eng::readFile(path);
+        return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    }
+    nlohmann::json settings() const { return json(documents() / "settings.box.json"); }
+    std::optional<std::string> ratingState() const { return eng::readFile(documents() / "rating.data"); }
+
+private:
+    fs::path root_;
+};
+
+bool anyImage(const nlohmann::json& object, const std::string& file) {
+    if (object.value("file", "") == file) return true;
+    if (object.contains("children"))
+        for (const auto& child : object["children"])
+            if (anyImage(child, file)) return true;
+    return false;
+}
+
+TEST_F(Journey, FirstLaunchShowsTheSplashThenTheHomeSceneAndLeavesTheDefaults) {
+    const std::string script = "wait 10\nshot " + file("early.png").string() + "\nwait 50\ndump " +
+                               file("splash.json").string() + "\nshot " + file("splash.png").string() +
+                               "\nwait 110\ndump " + file("home.json").string() + "\n";
+    ASSERT_EQ(launch(script, 200), 0) << errors();
+
+    const nlohmann::json splash = json(file("splash.json"));
+    EXPECT_TRUE(splash["scene"].is_null());
+    EXPECT_TRUE(anyImage(splash["stage"], "splasheyes.png"));
+    const nlohmann::json home = json(file("home.json"));
+    EXPECT_EQ(home["scene"], "title");
+    EXPECT_FALSE(anyImage(home["stage"], "splashscreen.jpg"));
+    EXPECT_TRUE(anyImage(home["stage"], "titlepage.jpg"));
+    EXPECT_TRUE(home["alerts"].empty());
+
+    const nlohmann::json box = settings();
+    EXPECT_EQ(box["puzzleplace"], 100);
+    EXPECT_EQ(box["numberofpieces"], 9);
+    EXPECT_EQ(box["puzzleactive20"], false);
+    EXPECT_EQ(box["margin"], 40);
+    EXPECT_EQ(ratingState(), "1");
+
+    // By 2000 ms the face has faded in where there was only backdrop at first:
+    // content (44..86, 62..101) is (88..172, 124..202) on a 960 x 640 screen.
+    const auto early = eng::sdl::decodeImageFile(file("early.png").string());
+    const auto faced = eng::sdl::decodeImageFile(file("splash.png").string());
+    ASSERT_TRUE(early && faced);
+    int changed = 0;
+    for (int y = 124; y < 202; ++y)
+        for (int x = 88; x < 172; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(early->pixel(x, y)[c] - faced->pixel(x, y)[c]) > 60) ++changed;
+    EXPECT_GT(changed, 100);
+}
+
+TEST_F(Journey, ThirdLaunchAsksForARatingInTheLocalesLanguage) {
+    const std::string toHome = "wait 170\n";
+    ASSERT_EQ(launch(toHome, 170, "--locale fr_FR"), 0) << errors();
+    ASSERT_EQ(launch(toHome, 170, "--locale fr_FR"), 0) << errors();
+    EXPECT_EQ(ratingState(), "2");
+
+    ASSERT_EQ(launch("wait 140\ndump " + file("third.json").string() + "\n", 150, "--locale fr_FR"), 0) << errors();
+    const nlohmann::json third = json(file("third.json"));
+    ASSERT_EQ(third["alerts"].size(), 1u);
+    EXPECT_EQ(third["alerts"][0]["title"], shell::translate("Enjoying Pelluna Puzzles?", "fr"));
+    EXPECT_EQ(third["alerts"][0]["buttons"][1], shell::translate("Remind Me Later", "fr"));
+    EXPECT_EQ(third["scene"], "title");
+    EXPECT_EQ(ratingState(), "2") << "unanswered, the prompt stays due";
+
+    ASSERT_EQ(launch("wait 140\nclick 2\nwait 5\n", 150, "--locale fr_FR"), 0) << errors();
+    EXPECT_EQ(ratingState(), "0");
+}
+
+TEST_F(Journey, TapOnAFilledSlotOpensItsPuzzle) {
+    // A first launch makes the box; then a photo is put into slot 1.
+    ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
+    eng::Bitmap photo(385, 320);
+    for (int y = 0; y < photo.height; ++y)
+        for (int x = 0; x < photo.width; ++x) {
+            std::uint8_t* p = photo.pixel(x, y);
+            p[0] = 200, p[1] = 40, p[2] = 40, p[3] = 255;
+        }
+    ASSERT_TRUE(eng::sdl::saveJpegFile(photo, (documents() / "photo1.jpg").string(), 90));
+    nlohmann::json box = settings();
+    box["puzzleactive1"] = true;
+    ASSERT_TRUE(eng::writeFileAtomically(documents() / "settings.box.json", box.dump()));
+
+    const std::string script = "wait 170\nshot " + file("home.png").string() +
+                               "\npress 100 161\nwait 1\nrelease 104 161\nwait 10\ndump " +
+                               file("after.json").string() + "\n";
+    ASSERT_EQ(launch(script, 200), 0) << errors();
+
+    // The slot photo is drawn at slot 1's place: (100, 161) is (200, 322) on a 960 x 640 screen.
+    const auto shot = eng::sdl::decodeImageFile(file("home.png").string());
+    ASSERT_TRUE(shot);
+    const std::uint8_t* centre = shot->pixel(200, 322);
+    EXPECT_NEAR(centre[0], 200, 16);
+    EXPECT_NEAR(centre[1], 40, 16);
+    EXPECT_NEAR(centre[2], 40, 16);
+
+    EXPECT_EQ(json(file("after.json"))["scene"], "puzzle1");
+    EXPECT_EQ(settings()["puzzlepick"], 1);
+    EXPECT_EQ(settings()["puzzleplace"], 100);
+}
+
+}  // namespace
