@@ -20,7 +20,9 @@ float degrees(float radians) { return radians * 180.0f / kPi; }
 // A random amount from 0 up to (not including) the amount; negative amounts go down.
 float vary(std::mt19937& random, float amount) {
     if (amount == 0) return 0;
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(random) * amount;
+    float u = std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+    if (u >= 1) u = 0;  // float rounding can reach the upper end
+    return u * amount;
 }
 
 // The heading of a direction given in degrees clockwise from straight up.
@@ -79,12 +81,15 @@ Color Particle::colour() const {
 // ---- Emitter ----
 
 bool Emitter::emitting() const {
+    if (!running_) return false;
+    if (loops && !oneShot_) return true;
     return std::any_of(attachments_.begin(), attachments_.end(), [](const Attachment& a) { return !a.done; });
 }
 
 double Emitter::clockMs() const { return clockFrames_ * kFrameMs; }
 
 void Emitter::start(bool oneShot) {
+    running_ = true;
     oneShot_ = oneShot;
     clockFrames_ = 0;
     for (auto& a : attachments_) a.released = 0, a.done = false;
@@ -97,6 +102,7 @@ void Emitter::start(bool oneShot) {
 }
 
 void Emitter::stop() {
+    running_ = false;
     for (auto& a : attachments_) a.done = true;
 }
 
@@ -159,6 +165,7 @@ void Emitter::moveParticles(const Fit& fit) {
 }
 
 void Emitter::releaseDue(std::mt19937& random) {
+    if (!running_) return;
     if (loops && !oneShot_ && !attachments_.empty()) {
         double cycle = 0;
         for (const auto& a : attachments_) cycle = std::max(cycle, a.delay + a.emissionTime);
@@ -243,6 +250,7 @@ void Emitter::onRemoved() {
     attachments_.clear();
     sound_.reset();
     soundDue_ = false;
+    running_ = false;
     marker_.reset();
 }
 

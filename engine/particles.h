@@ -136,7 +136,7 @@ public:
     bool showsMarker = false;
     bool loops = false;
     const std::vector<Particle>& particles() const { return particles_; }
-    // Whether an attached type still has particles to release.
+    // Whether it is still releasing particles; a looping emitter is until stopped.
     bool emitting() const;
     void draw(DrawContext& ctx, const Affine& world, float alpha) override;
 
@@ -170,6 +170,7 @@ private:
     std::vector<Particle> particles_;
     std::optional<EmitterSound> sound_;
     bool soundDue_ = false;
+    bool running_ = false;  // started and not stopped
     bool oneShot_ = false;
     int clockFrames_ = 0;  // updates since the last start
     std::shared_ptr<Texture> marker_;
