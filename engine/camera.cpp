@@ -23,7 +23,8 @@ namespace {
 struct CameraService {
     std::optional<CameraDouble> standIn;
     CameraLog log;
-    std::size_t nextShot = 0;  // which of the camera folder's pictures comes next
+    std::string turnSource;    // the camera source the turn below counts through
+    std::size_t nextShot = 0;  // which of its pictures comes next
 };
 
 CameraService& camera() { return rt().service<CameraService>(); }
@@ -126,6 +127,10 @@ void capturePhoto(const std::string& file, Dir dir, PictureResult onResult) {
     if (service.standIn) {
         if (service.standIn->cameraUsable) picture = service.standIn->cameraPicture;
     } else if (const auto pictures = cameraPictures(); !pictures.empty()) {
+        if (service.turnSource != *appOptions().camera) {
+            service.turnSource = *appOptions().camera;
+            service.nextShot = 0;
+        }
         picture = pictures[service.nextShot++ % pictures.size()];
     }
     storeLater(std::move(picture), pathFor(file, dir), std::move(onResult));

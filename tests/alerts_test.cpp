@@ -1,0 +1,271 @@
+// Alerts drawn by the engine: stacking, answers, touches and keys, drawing
+// above scene changes, wrapped text, and their end with the runtime.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/alerts.h"
+#include "engine/display.h"
+#include "engine/runtime.h"
+#include "engine/scenes.h"
+#include "headless.h"
+
+namespace {
+
+// The last object of that name, drawn topmost.
+eng::Object* findLast(eng::Group& root, const std::string& name) {
+    eng::Object* found = nullptr;
+    eng::forEachObject(root, [&](eng::Object& o) {
+        if (o.name == name) found = &o;
+    });
+    return found;
+}
+
+struct Point {
+    float x, y;
+};
+
+Point originOf(const eng::Object& o) {
+    Point p{};
+    eng::worldTransform(o).apply(0, 0, p.x, p.y);
+    return p;
+}
+
+class AlertTest : public ::testing::Test {
+protected:
+    HeadlessApp app;
+    std::vector<std::string> answers;  // "<alert>:<index>" in the order they came
+
+    void open(const std::string& name, std::vector<std::string> buttons) {
+        eng::showAlert(name, "message of " + name, buttons,
+                       [this, name](int index) { answers.push_back(name + ":" + std::to_string(index)); });
+    }
+
+    Point button(int n) {
+        eng::Object* face = findLast(app.rt().overlay(), "alert button " + std::to_string(n));
+        EXPECT_NE(face, nullptr);
+        return face ? originOf(*face) : Point{-100, -100};
+    }
+
+    void backKey() {
+        eng::InputEvent e;
+        e.type = eng::InputEvent::Type::Key;
+        e.key = "back";
+        e.down = true;
+        app.rt().queueInput(e);
+        e.down = false;
+        app.rt().queueInput(e);
+        app.frames(1);
+    }
+
+    std::vector<std::string> openTitles() {
+        std::vector<std::string> titles;
+        for (const auto& a : eng::openAlerts()) titles.push_back(a.title);
+        return titles;
+    }
+};
+
+TEST_F(AlertTest, EachWayOfClosingAnswersTheTopmostOnly) {
+    struct Case {
+        const char* how;
+        int expected;
+    };
+    const std::vector<Case> cases = {{"click 1", 1}, {"click 3", 3}, {"tap 2", 2}, {"dismiss", 0}, {"back key", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        answers.clear();
+        open("older", {"OK"});
+        open("newer", {"Rate This App", "Remind Me Later", "No, Thanks"});
+        app.frames(1);
+        EXPECT_EQ(openTitles(), (std::vector<std::string>{"older", "newer"}));
+
+        const std::string how = c.how;
+        if (how == "click 1") {
+            EXPECT_TRUE(eng::clickAlert(1));
+        }
+        if (how == "click 3") {
+            EXPECT_TRUE(eng::clickAlert(3));
+        }
+        if (how == "tap 2") {
+            const Point p = button(2);
+            app.tap(p.x, p.y);
+        }
+        if (how == "dismiss") {
+            EXPECT_TRUE(eng::dismissAlert());
+        }
+        if (how == "back key") backKey();
+
+        EXPECT_EQ(answers, (std::vector<std::string>{"newer:" + std::to_string(c.expected)}));
+        EXPECT_EQ(openTitles(), (std::vector<std::string>{"older"}));
+        EXPECT_TRUE(eng::dismissAlert());
+        EXPECT_TRUE(eng::openAlerts().empty());
+    }
+}
+
+TEST_F(AlertTest, ClicksOnButtonsThatDoNotExistCloseNothing) {
+    EXPECT_FALSE(eng::clickAlert(1));
+    EXPECT_FALSE(eng::dismissAlert());
+    open("only", {"OK", "Cancel"});
+    EXPECT_FALSE(eng::clickAlert(0));
+    EXPECT_FALSE(eng::clickAlert(3));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(eng::openAlerts().size(), 1u);
+}
+
+TEST_F(AlertTest, PressDimsAButtonAndOnlyAReleaseOnTheSameButtonClicks) {
+    open("choice", {"NO", "YES"});
+    app.frames(1);
+    const Point no = button(1), yes = button(2);
+    auto& rt = app.rt();
+
+    rt.queueTouch(eng::Phase::Began, yes.x, yes.y);
+    app.frames(1);
+    EXPECT_FLOAT_EQ(findLast(rt.overlay(), "alert button 2")->alpha, 0.5f);
+    rt.queueTouch(eng::Phase::Moved, no.x, no.y);
+    app.frames(1);
+    EXPECT_FLOAT_EQ(findLast(rt.overlay(), "alert button 2")->alpha, 1.0f);
+    rt.queueTouch(eng::Phase::Ended, no.x, no.y);
+    app.frames(1);
+    EXPECT_TRUE(answers.empty()) << "a press on YES released on NO clicks neither";
+
+    rt.queueTouch(eng::Phase::Began, yes.x, yes.y);
+    rt.queueTouch(eng::Phase::Moved, no.x, no.y);
+    rt.queueTouch(eng::Phase::Moved, yes.x, yes.y);
+    rt.queueTouch(eng::Phase::Ended, yes.x, yes.y);
+    app.frames(1);
+    EXPECT_EQ(answers, (std::vector<std::string>{"choice:2"}));
+}
+
+TEST_F(AlertTest, TouchesAndKeysDoNotReachTheSceneWhileAnAlertIsOpen) {
+    auto& rt = app.rt();
+    int sceneTouches = 0, sceneKeys = 0;
+    auto scene = eng::newRect(nullptr, 240, 160, 480, 320);
+    scene->setTouchListener([&](const eng::TouchEvent&) {
+        ++sceneTouches;
+        return true;
+    });
+    rt.keyListener = [&](const eng::KeyEvent&) {
+        ++sceneKeys;
+        return true;
+    };
+
+    open("first", {"OK"});
+    open("second", {"OK"});
+    app.frames(1);
+    app.tap(20, 20);  // on the backdrop
+    const Point ok = button(1);
+    app.tap(ok.x, ok.y);  // closes the second
+    backKey();            // closes the first
+    EXPECT_EQ(answers, (std::vector<std::string>{"second:1", "first:0"}));
+    EXPECT_EQ(sceneTouches, 0);
+    EXPECT_EQ(sceneKeys, 0);
+    EXPECT_FALSE(rt.exitRequested());
+
+    app.tap(20, 20);
+    EXPECT_EQ(sceneTouches, 2);
+}
+
+TEST_F(AlertTest, AnAlertOpeningDuringADragCancelsItForTheHolder) {
+    auto& rt = app.rt();
+    std::vector<eng::Phase> seen;
+    auto piece = eng::newRect(nullptr, 100, 100, 50, 50);
+    piece->setTouchListener([&](const eng::TouchEvent& e) {
+        seen.push_back(e.phase);
+        if (e.phase == eng::Phase::Began) eng::rt().setFocus(e.target);
+        return true;
+    });
+    rt.queueTouch(eng::Phase::Began, 100, 100);
+    app.frames(1);
+    open("interrupting", {"OK"});
+    rt.queueTouch(eng::Phase::Moved, 150, 150);
+    rt.queueTouch(eng::Phase::Ended, 150, 150);
+    app.frames(1);
+    EXPECT_EQ(seen, (std::vector<eng::Phase>{eng::Phase::Began, eng::Phase::Cancelled}));
+    EXPECT_EQ(eng::openAlerts().size(), 1u);
+}
+
+TEST_F(AlertTest, AlertIsDrawnAboveASceneChangeUnderWay) {
+    auto& scenes = app.rt().scenes();
+    for (const auto& [name, colour] : std::vector<std::pair<std::string, eng::Color>>{
+             {"red", {1, 0, 0, 1}}, {"blue", {0, 0, 1, 1}}}) {
+        scenes.registerScene(name, [colour] {
+            auto g = eng::newGroup();
+            auto fill = eng::newRect(g.get(), 240, 160, 480, 320);
+            fill->fill = colour;
+            return g;
+        });
+    }
+    scenes.change("red");
+    app.frames(40);
+    scenes.change("blue");
+    app.frames(10);
+    open("above", {"OK"});
+    app.frames(2);
+    ASSERT_TRUE(scenes.changing());
+
+    const eng::Bitmap shot = app.shot();
+    const std::uint8_t* centre = shot.pixel(240, 160);  // inside the box
+    EXPECT_GT(centre[0], 240);
+    EXPECT_GT(centre[1], 240);
+    EXPECT_GT(centre[2], 240);
+    const std::uint8_t* corner = shot.pixel(5, 5);  // the scenes, dimmed by the backdrop
+    EXPECT_LT(corner[0] + corner[2], 200);
+    EXPECT_GT(corner[0] + corner[2], 60);
+}
+
+TEST_F(AlertTest, LongTextWrapsInsideTheBoxInEveryScript) {
+    struct Case {
+        const char* language;
+        std::string message;
+        const char* joiner;  // what stands between two lines in the message
+    };
+    const std::vector<Case> cases = {
+        {"en", "Please support us and encourage continued updates by rating it on the app store", " "},
+        {"ja", "アプリストアで評価して、継続的なアップデートを応援してください。よろしくお願いします。", ""},
+        {"ar", "يرجى دعمنا وتشجيع التحديثات المستمرة من خلال تقييم التطبيق في متجر التطبيقات", " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        app.rt().setLanguage(c.language);
+        eng::showAlert("", c.message, {"OK"}, nullptr);
+        app.frames(1);
+
+        auto* alert = static_cast<eng::Group*>(findLast(app.rt().overlay(), "alert"));
+        ASSERT_NE(alert, nullptr);
+        const eng::Object* box = alert->children().front().get();
+        std::vector<const eng::Text*> lines;
+        for (const auto& child : alert->children())
+            if (child->kind == eng::Kind::Text) lines.push_back(static_cast<const eng::Text*>(child.get()));
+        ASSERT_GT(lines.size(), 1u) << "the message needs more than one line";
+
+        std::string joined;
+        for (const eng::Text* line : lines) {
+            EXPECT_GT(line->width, 0);
+            EXPECT_LE(line->width, box->width - 20) << line->text;
+            joined += (joined.empty() ? "" : c.joiner) + line->text;
+        }
+        EXPECT_EQ(joined, c.message);
+        eng::dismissAlert();
+    }
+}
+
+TEST(AlertLifetime, AlertsEndWithTheirRuntime) {
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    bool called = false;
+    {
+        HeadlessApp first;
+        eng::showAlert("left open", "", {"OK"}, [held, &called](int) { called = true; });
+        held.reset();
+        first.frames(1);
+    }
+    EXPECT_TRUE(watch.expired()) << "the callback went with its runtime";
+    EXPECT_FALSE(called);
+    HeadlessApp second;
+    EXPECT_TRUE(eng::openAlerts().empty());
+    EXPECT_FALSE(eng::dismissAlert());
+}
+
+}  // namespace
