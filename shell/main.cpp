@@ -30,7 +30,7 @@ constexpr double faceFadeMs = 1500;
 constexpr double blinkTimesMs[] = {2700, 2800, 3100, 3250};
 constexpr double handOverMs = 4500;
 
-// The exit alert's buttons, numbered from 1.
+// "YES", the exit alert's second button.
 constexpr int exitButton = 2;
 
 struct Splash {
