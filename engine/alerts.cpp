@@ -363,9 +363,4 @@ bool dismissAlert() {
     return alerts && alerts->closeTop(0);
 }
 
-bool anyAlertOpen() {
-    AlertService* alerts = service();
-    return alerts && !alerts->alerts().empty();
-}
-
 }  // namespace eng

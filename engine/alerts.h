@@ -27,7 +27,5 @@ std::vector<AlertInfo> openAlerts();
 bool clickAlert(int button);
 // Closes the topmost alert without a click; false when there is none.
 bool dismissAlert();
-// Whether any alert is open: while one is, it takes every touch and key.
-bool anyAlertOpen();
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -27,11 +28,28 @@ const Color kBar{0.20f, 0.20f, 0.23f, 1};
 const Color kPlaceholder{0.27f, 0.27f, 0.30f, 1};
 const Color kControl{0.32f, 0.32f, 0.36f, 1};
 
+constexpr int kMaxThumbnailPixels = 256;
+constexpr int kRowsAround = 3;  // rows kept ready above and below the screen
+
 struct Thumbnail {
     bool tried = false;
     std::shared_ptr<Texture> texture;
     float width = 0, height = 0;  // as drawn in its tile
+    Handle<Image> image;
 };
+
+// A plain block of colour: one shared white pixel, stretched and tinted, so a
+// folder of thousands of pictures costs no texture per tile.
+std::shared_ptr<Image> newBlock(Group& parent, const std::shared_ptr<Texture>& white, float x, float y, float w,
+                                float h, Color colour) {
+    auto block = std::make_shared<Image>();
+    block->texture = white;
+    block->srcW = block->srcH = 1;
+    block->x = x, block->y = y, block->width = w, block->height = h;
+    block->tint = colour;
+    parent.insert(block);
+    return block;
+}
 
 class Picker {
 public:
@@ -155,18 +173,38 @@ private:
         return std::max(0.0f, content - (rt().fit().visibleHeight - kBarHeight));
     }
 
-    // Per frame: follow a resized screen, and load one more thumbnail.
+    // Per frame: follow a resized screen, keep only the tiles near the screen
+    // drawn and their thumbnails in memory, and load one more thumbnail.
     void update() {
         if (!open_) return;
         const Fit& fit = rt().fit();
         if (fit.factor != laidOutFor_.factor || fit.visibleWidth != laidOutFor_.visibleWidth ||
             fit.visibleHeight != laidOutFor_.visibleHeight)
             build();
-        auto next = std::find_if(thumbnails_.begin(), thumbnails_.end(), [](const Thumbnail& t) { return !t.tried; });
-        if (next == thumbnails_.end()) return;
-        const auto index = static_cast<std::size_t>(next - thumbnails_.begin());
-        loadThumbnail(index);
-        showThumbnail(index);
+        const int cols = columns();
+        const int firstRow = static_cast<int>(std::floor(scroll_ / (kTile + kGap))) - kRowsAround;
+        const int lastRow =
+            static_cast<int>(std::ceil((scroll_ + fit.visibleHeight - kBarHeight) / (kTile + kGap))) + kRowsAround;
+        std::optional<std::size_t> toLoad;
+        for (std::size_t i = 0; i < tiles_.size(); ++i) {
+            const int row = static_cast<int>(i) / cols;
+            const bool near = row >= firstRow && row <= lastRow;
+            if (auto tile = tiles_[i].get()) tile->parent()->visible = near;
+            if (!near) {
+                forgetThumbnail(i);
+            } else if (!thumbnails_[i].tried && !toLoad) {
+                toLoad = i;
+            }
+        }
+        if (!toLoad) return;
+        loadThumbnail(*toLoad);
+        showThumbnail(*toLoad);
+    }
+
+    void forgetThumbnail(std::size_t index) {
+        Thumbnail& thumb = thumbnails_[index];
+        if (auto image = thumb.image.get()) image->removeSelf();
+        thumb = Thumbnail{};
     }
 
     void loadThumbnail(std::size_t index) {
@@ -176,7 +214,7 @@ private:
         if (!fs::is_regular_file(pictures_[index], ec)) return;
         auto picture = rt().backend().decodeImage(pictures_[index].string());
         if (!picture || picture->empty()) return;
-        const int pixels = std::max(1, static_cast<int>(std::lround(kTile * rt().fit().factor)));
+        const int pixels = std::clamp(static_cast<int>(std::lround(kTile * rt().fit().factor)), 1, kMaxThumbnailPixels);
         const Bitmap small = shrinkToFit(*picture, pixels, pixels);
         thumb.texture = rt().makeTexture(small);
         const float scale = kTile / static_cast<float>(std::max(small.width, small.height));
@@ -185,7 +223,7 @@ private:
     }
 
     void showThumbnail(std::size_t index) {
-        const Thumbnail& thumb = thumbnails_[index];
+        Thumbnail& thumb = thumbnails_[index];
         auto area = index < tiles_.size() ? tiles_[index].get() : nullptr;
         if (!thumb.texture || !area || !area->parent()) return;
         auto image = std::make_shared<Image>();
@@ -196,6 +234,7 @@ private:
         image->width = thumb.width;
         image->height = thumb.height;
         area->parent()->insert(image);
+        thumb.image = image;
     }
 
     // The whole screen, drawn at the bottom of the overlay so that alerts
@@ -212,9 +251,11 @@ private:
         layer->name = "picker";
         r.overlay().insertAt(0, layer);
         layer_ = layer;
-        auto backdrop = newRect(layer.get(), visibleLeft(), visibleTop(), fit.visibleWidth, fit.visibleHeight);
+        Bitmap pixel(1, 1);
+        std::fill(pixel.rgba.begin(), pixel.rgba.end(), std::uint8_t{255});
+        const auto white = r.makeTexture(pixel);
+        auto backdrop = newBlock(*layer, white, visibleLeft(), visibleTop(), fit.visibleWidth, fit.visibleHeight, kBackdrop);
         backdrop->anchorX = backdrop->anchorY = 0;
-        backdrop->fill = kBackdrop;
 
         auto grid = newGroup(layer.get());
         grid->y = gridTop() - scroll_;
@@ -228,16 +269,14 @@ private:
             tile->name = "picker picture " + std::to_string(i + 1);
             tile->x = left + static_cast<float>(col) * (kTile + kGap) + kTile / 2;
             tile->y = kGap + static_cast<float>(row) * (kTile + kGap) + kTile / 2;
-            auto area = newRoundedRect(tile.get(), 0, 0, kTile, kTile, 4);
-            area->fill = kPlaceholder;
-            tiles_.push_back(area);
+            tiles_.push_back(newBlock(*tile, white, 0, 0, kTile, kTile, kPlaceholder));
+            thumbnails_[i].image = {};
             showThumbnail(i);
         }
 
         // The bar lies above the grid, hiding the thumbnails scrolled under it.
-        auto bar = newRect(layer.get(), visibleLeft(), visibleTop(), fit.visibleWidth, kBarHeight);
+        auto bar = newBlock(*layer, white, visibleLeft(), visibleTop(), fit.visibleWidth, kBarHeight, kBar);
         bar->anchorX = bar->anchorY = 0;
-        bar->fill = kBar;
         drawBackControl(*layer);
     }
 
@@ -264,7 +303,7 @@ private:
     PickerClosed onClose_;
     Handle<Group> layer_, grid_, back_;
     Handle<Rect> backArea_;
-    std::vector<Handle<Rect>> tiles_;
+    std::vector<Handle<Image>> tiles_;  // each tile's placeholder, which takes its taps
     Fit laidOutFor_;
     float scroll_ = 0, scrollAtPress_ = 0;
     bool touchOwned_ = false, dragging_ = false, pressedBack_ = false, backTaken_ = false;

@@ -368,7 +368,7 @@ protected:
             picture(library / name, 60, 40, shade(i));
         }
     }
-    static Rgb shade(int i) { return Rgb{i * 15, 100, 120}; }
+    static Rgb shade(int i) { return Rgb{i * 6, 100, 120}; }
 
     std::optional<std::pair<float, float>> centreOf(const std::string& name) {
         eng::Object* o = findLast(app.rt().overlay(), name);
@@ -418,7 +418,7 @@ TEST_F(PickerTest, ShowsTheFolderPicturesAndATapPicksOne) {
     EXPECT_FALSE(eng::pickerOpen());
     auto b = stored();
     ASSERT_TRUE(b);
-    EXPECT_TRUE(near(b->pixel(30, 20), shade(2), 8));
+    EXPECT_TRUE(near(b->pixel(30, 20), shade(2), 2));
     EXPECT_EQ(sceneTouches, 0);
 }
 
@@ -446,32 +446,37 @@ TEST_F(PickerTest, BackControlAndBackKeyCloseWithoutAPicture) {
 }
 
 TEST_F(PickerTest, DragScrollsWithoutPickingAndATapThenPicksWhatIsUnderTheFinger) {
-    fill(14);
+    fill(40);  // ten rows of four
     pick();
-    app.frames(1);
-    ASSERT_GT(centreOf("picker picture 14")->second, 320) << "the last row starts below the screen";
+    app.frames(2);
+    ASSERT_GT(centreOf("picker picture 40")->second, 320) << "the last row starts below the screen";
 
     auto& rt = app.rt();
-    rt.queueTouch(eng::Phase::Began, 240, 280);
-    app.frames(1);
-    for (float y = 260; y >= 40; y -= 20) {
-        rt.queueTouch(eng::Phase::Moved, 240, y);
+    for (int drag = 0; drag < 4; ++drag) {
+        rt.queueTouch(eng::Phase::Began, 240, 290);
+        app.frames(1);
+        for (float y = 270; y >= 50; y -= 20) {
+            rt.queueTouch(eng::Phase::Moved, 240, y);
+            app.frames(1);
+        }
+        rt.queueTouch(eng::Phase::Ended, 240, 50);
         app.frames(1);
     }
-    rt.queueTouch(eng::Phase::Ended, 240, 40);
-    app.frames(1);
     EXPECT_FALSE(answer) << "a drag picks nothing";
     EXPECT_TRUE(eng::pickerOpen());
 
-    const auto last = centreOf("picker picture 14");
-    ASSERT_TRUE(last);
-    EXPECT_LT(last->second, 320 - 40) << "scrolled into view";
-    tapOn("picker picture 14");
+    app.frames(30);
+    auto* last = static_cast<eng::Group*>(findLast(rt.overlay(), "picker picture 40"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->visible);
+    EXPECT_EQ(last->numChildren(), 2u) << "its thumbnail came once it neared the screen";
+    EXPECT_LT(centreOf("picker picture 40")->second, 320 - 40) << "scrolled into view";
+    tapOn("picker picture 40");
     app.frames(1);
     ASSERT_TRUE(answer && *answer);
     auto b = stored();
     ASSERT_TRUE(b);
-    EXPECT_TRUE(near(b->pixel(30, 20), shade(14), 8));
+    EXPECT_TRUE(near(b->pixel(30, 20), shade(40), 2));
     EXPECT_EQ(sceneTouches, 0);
 }
 
