@@ -63,7 +63,8 @@ bool SceneManager::change(const std::string& name) {
 
 void SceneManager::update() {
     if (!changing_) return;
-    const double t = std::clamp((rt_.nowMs() - fadeStart_) / kFadeMs, 0.0, 1.0);
+    // A tiny allowance, so 30 frames of a 30th of a second make the full second.
+    const double t = std::clamp((rt_.nowMs() - fadeStart_ + 1e-6) / kFadeMs, 0.0, 1.0);
     if (auto g = currentGroup_.get()) g->alpha = static_cast<float>(t);
     if (auto o = oldGroup_.get()) o->alpha = static_cast<float>(oldStartAlpha_ * (1 - t));
     if (t >= 1) {
