@@ -241,7 +241,8 @@ std::optional<fs::path> picturesDirFromUserDirs(std::string_view text, const fs:
         const std::string_view value = line.substr(0, close);
         // The file allows "$HOME/..." and absolute paths only.
         if (value == "$HOME" || value.substr(0, 6) == "$HOME/") {
-            found = home / fs::path(std::string(value.substr(value.size() > 5 ? 6 : 5)));
+            const std::string rest(value.substr(std::min<std::size_t>(value.size(), 6)));
+            found = rest.empty() ? home : home / rest;
         } else if (!value.empty() && value.front() == '/') {
             found = fs::path(std::string(value));
         }

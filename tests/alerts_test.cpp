@@ -215,6 +215,20 @@ TEST_F(AlertTest, AlertIsDrawnAboveASceneChangeUnderWay) {
     EXPECT_GT(corner[0] + corner[2], 60);
 }
 
+TEST_F(AlertTest, BackdropFollowsAResizedScreen) {
+    open("resized", {"OK"});
+    app.frames(1);
+    app.rt().resize(1136, 640);  // wider than the content: bands left and right
+    app.frames(1);
+    auto* layer = static_cast<eng::Group*>(findLast(app.rt().overlay(), "alerts"));
+    ASSERT_NE(layer, nullptr);
+    const eng::Object* backdrop = layer->children().front().get();
+    EXPECT_FLOAT_EQ(backdrop->width, 568);
+    EXPECT_FLOAT_EQ(backdrop->x, -44);
+    const Point ok = button(1);
+    EXPECT_NEAR(ok.x, 240, 1) << "still centred on the content";
+}
+
 TEST_F(AlertTest, LongTextWrapsInsideTheBoxInEveryScript) {
     struct Case {
         const char* language;

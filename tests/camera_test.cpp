@@ -503,6 +503,7 @@ TEST(PicturesFolder, UserDirsEntryIsRead) {
     const std::vector<Case> cases = {
         {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home / "Bilder"},
         {"  XDG_PICTURES_DIR=\"/srv/photos\"", fs::path("/srv/photos")},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", home},
         {"# XDG_PICTURES_DIR=\"$HOME/Old\"\n", std::nullopt},
         {"XDG_PICTURES_DIR=\"relative/path\"\n", std::nullopt},
         {"XDG_PICTURES_DIR=\"$HOME/unterminated\n", std::nullopt},
