@@ -188,9 +188,10 @@ TEST_F(AlertTest, AnAlertOpeningDuringADragCancelsItForTheHolder) {
 
 TEST_F(AlertTest, AlertIsDrawnAboveASceneChangeUnderWay) {
     auto& scenes = app.rt().scenes();
-    for (const auto& [name, colour] : std::vector<std::pair<std::string, eng::Color>>{
-             {"red", {1, 0, 0, 1}}, {"blue", {0, 0, 1, 1}}}) {
-        scenes.registerScene(name, [colour] {
+    for (const auto& scene : std::vector<std::pair<std::string, eng::Color>>{{"red", {1, 0, 0, 1}},
+                                                                            {"blue", {0, 0, 1, 1}}}) {
+        const eng::Color colour = scene.second;
+        scenes.registerScene(scene.first, [colour] {
             auto g = eng::newGroup();
             auto fill = eng::newRect(g.get(), 240, 160, 480, 320);
             fill->fill = colour;
