@@ -24,8 +24,6 @@ namespace eng {
 
 namespace {
 
-AppOptions g_options;
-
 const char* kUsage =
     "usage: jigwell [--data-dir DIR] [--window WxH] [--fullscreen] [--locale LOCALE]\n"
     "               [--camera FILE|DIR] [--pictures DIR]\n"
@@ -99,9 +97,6 @@ void runWindowed(Runtime& rt) {
 }
 
 }  // namespace
-
-const AppOptions& appOptions() { return g_options; }
-void setAppOptions(const AppOptions& options) { g_options = options; }
 
 std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
     for (int i = 1; i < argc; ++i) {
