@@ -1,7 +1,748 @@
 #include "play/puzzle1.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/box.h"
+#include "engine/files.h"
+#include "engine/particles.h"
+#include "engine/runtime.h"
+#include "engine/scenes.h"
+#include "play/pieces.h"
+#include "play/pieceset.h"
+#include "play/piecesheet.h"
+#include "play/rewardeffects.h"
+#include "shell/main.h"
+
 namespace puzzle1 {
 
-eng::GroupPtr new_() { return eng::newGroup(); }
+int chosencolor = 1;
+
+namespace {
+
+struct Point {
+    float x = 0, y = 0;
+};
+
+constexpr int kTraySlots = 12;
+// Where a waiting piece's reference point sits, in fill order.
+constexpr std::array<Point, kTraySlots> kTraySlotPositions{{
+    {24, 32}, {64, 32}, {22, 82}, {62, 82}, {22, 128}, {60, 128},
+    {22, 178}, {62, 178}, {22, 228}, {62, 228}, {22, 278}, {62, 278},
+}};
+
+// The randomize button deals anew only while more pieces wait than the tray holds.
+constexpr int kMostUnplacedForFade = 12;
+constexpr int kFirstSlot = 1, kLastSlot = 20;
+constexpr int kMostRewardItems = 20;
+constexpr double kLeaveDelayMs = 200;
+constexpr double kRandomizeFadeMs = 400;
+constexpr float kDimmed = 0.5f;
+
+// Per-frame piece motion, in content units and in units of the display scale.
+constexpr float kGlideStep = 15, kCreepStep = 1;
+constexpr double kGrowStep = 0.2, kShrinkStep = 0.1;
+// Scales are floats: a step that lands this close to its bound is the bound.
+constexpr double kScaleSlack = 1e-6;
+
+enum class RewardStyle { FallingStars, RisingBubbles, DriftingBubbles };
+
+struct Piece {
+    std::shared_ptr<eng::Image> image;
+    Point target;        // where the reference point lies once placed
+    Point trayPosition;  // the slot it was dealt, (0, 0) while not dealt
+    bool picked = false;  // dealt a tray slot
+    bool held = false;    // in the hand, or stranded by a cancelled touch
+    bool placed = false;
+    bool isFocus = false;  // holds the touch
+    float x0 = 0, y0 = 0;  // finger offset from the reference point at pick-up
+};
+
+struct RewardItem {
+    std::shared_ptr<eng::Image> image;
+    float speed;  // content units per frame
+};
+
+int drawWhole(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(shell::random()); }
+
+float drawAngle() {
+    const double a = std::uniform_real_distribution<double>(0, 360)(shell::random());
+    return a < 360 ? static_cast<float>(a) : 0.0f;
+}
+
+bool insideHitBox(const eng::Object& o, float x, float y) {
+    return x >= o.x - o.width / 2 && x <= o.x + o.width / 2 && y >= o.y - o.height / 2 && y <= o.y + o.height / 2;
+}
+
+std::string slotPhotoName(int slot) { return "photo" + std::to_string(slot) + ".jpg"; }
+
+std::shared_ptr<eng::Image> addImage(eng::Group& group, const std::string& file, float width, float height,
+                                     const std::string& name, eng::Dir dir = eng::Dir::Resource) {
+    auto image = eng::newImage(&group, file, width, height, dir);
+    image->name = name;
+    return image;
+}
+
+eng::ImageSheetData imageSheetData(const play::PieceSheet& sheet) {
+    eng::ImageSheetData data;
+    for (const play::SheetFrame& f : sheet.frames) {
+        eng::SheetFrame frame;
+        frame.x = static_cast<float>(f.x);
+        frame.y = static_cast<float>(f.y);
+        frame.width = static_cast<float>(f.width);
+        frame.height = static_cast<float>(f.height);
+        data.frames.push_back(frame);
+    }
+    data.sheetContentWidth = static_cast<float>(sheet.sheetContentWidth);
+    data.sheetContentHeight = static_cast<float>(sheet.sheetContentHeight);
+    return data;
+}
+
+// What a visit leaves for the next one: the scene's pictures and the masks
+// of the piece count and set it played, so that a later visit decodes only
+// its slot photo. Kept by the runtime and freed with it.
+struct KeptArt {
+    std::vector<std::shared_ptr<eng::Texture>> textures;
+    std::string maskSet;
+    std::vector<std::shared_ptr<const eng::Mask>> masks;
+};
+
+// The play scene of one visit: its state, and its handlers as members.
+struct PlayScene : std::enable_shared_from_this<PlayScene> {
+    // Read from the settings box when built.
+    int pieceCount = 9;
+    bool helpShown = true;
+    bool outlineShown = true;
+    float snapTolerance = 40;
+    int slot = 0;
+    bool sideways = false;
+
+    play::PieceSet pieceSet = play::kPieceSet2x;
+    double trayScale = 0.2;
+
+    int chimeSound = 0, applauseSound = 0, pickUpSound = 0, returnSound = 0, clickSound = 0, popSound = 0;
+
+    eng::GroupPtr group;
+    std::shared_ptr<eng::Image> board, frameOverlay, outlineOverlay, backArrow, randomizeButton;
+    std::shared_ptr<eng::Emitter> sparkle, burst;
+    std::vector<Piece> pieces;  // piece k at index k - 1
+
+    bool handFree = true;
+    int placedCount = 0;
+    Point freedSlot;
+    std::array<bool, kTraySlots> slotFilled{};
+    int filledSlotCount = 0;
+    int fillCount = 9;
+    bool fadeDone = false;
+    bool complete = false;
+    bool frameOnTop = false;
+    int rewardKind = 1;
+    RewardStyle rewardStyle = RewardStyle::FallingStars;
+    std::vector<RewardItem> rewardItems;
+    int nextRewardIndex = 1;
+
+    bool backArrowPressed = false, randomizePressed = false;
+    int frameListener = 0;
+
+    Piece& piece(int k) { return pieces[static_cast<std::size_t>(k - 1)]; }
+    double fullSize() const { return pieceSet.displayScale; }
+    double traySize() const { return trayScale * pieceSet.displayScale; }
+    int unplacedCount() const { return pieceCount - placedCount; }
+    bool stars() const { return rewardStyle == RewardStyle::FallingStars; }
+
+    // ---- build ----
+
+    void build() {
+        group = eng::newGroup();
+        loadSounds();
+        if (!readSettings()) return giveUp();
+        seedRandom();
+        pieceSet = play::pieceSetFor(eng::rt().contentScale());
+        auto sheet = eng::newImageSheet(slotPhotoName(slot), eng::Dir::Documents,
+                                        imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)));
+        if (!sheet || !sheet->texture) return giveUp();
+        setInitialState();
+        addBoard(sheet);
+        buildPieces(sheet);
+        placeInitially();
+        if (outlineShown) outlineOverlay = makeOutline();
+        randomizeButton = makeRandomizeButton();
+        backArrow = makeBackArrow();
+        setUpParticles();
+        if (outlineOverlay) group->insert(outlineOverlay);
+        group->insert(sparkle);
+        group->insert(burst);
+        group->insert(backArrow);
+        registerListeners();
+        group->insert(randomizeButton);
+        keepArtForNextVisit();
+    }
+
+    void loadSounds() {
+        auto& rt = eng::rt();
+        chimeSound = rt.loadSound("chime.wav");
+        applauseSound = rt.loadSound("applause.wav");
+        pickUpSound = rt.loadSound("boing2.wav");
+        returnSound = rt.loadSound("return1.wav");
+        clickSound = rt.loadSound("button.wav");
+    }
+
+    void releaseSounds() {
+        auto& rt = eng::rt();
+        for (int id : {chimeSound, applauseSound, pickUpSound, returnSound, clickSound}) rt.releaseSound(id);
+    }
+
+    // False when the slot cannot be played; a count the game does not offer plays 9 pieces.
+    bool readSettings() {
+        auto settings = eng::Box::open("settings");
+        auto number = [&](const char* key, double fallback) {
+            auto v = settings->retrieve(key);
+            return v && v->isNumber() ? v->number() : fallback;
+        };
+        auto flag = [&](const std::string& key, bool fallback) {
+            auto v = settings->retrieve(key);
+            return v && v->isBool() ? v->flag() : fallback;
+        };
+        const double count = number("numberofpieces", 9);
+        pieceCount = play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
+        helpShown = flag("backhelp", true);
+        outlineShown = flag("outline", true);
+        snapTolerance = static_cast<float>(number("margin", 40));
+        const double pick = number("puzzlepick", 0);
+        if (!(pick >= kFirstSlot && pick <= kLastSlot && pick == std::floor(pick))) return false;
+        slot = static_cast<int>(pick);
+        sideways = flag("puzzlerotate" + std::to_string(slot), false);
+        return true;
+    }
+
+    void seedRandom() {
+        const auto seconds = static_cast<long long>(std::floor(eng::rt().clockSeconds()));
+        shell::random().seed(static_cast<std::mt19937::result_type>(seconds));
+        shell::random()();
+        shell::random()();
+    }
+
+    // Nothing to play: the board shows while the scene fades in, then the
+    // home screen comes back. Nothing is stored.
+    void giveUp() {
+        releaseSounds();
+        board = addImage(*group, "back.jpg", 387, 322, "board");
+        board->anchorX = board->anchorY = 0;
+        board->x = 94;
+        frameOverlay = addImage(*group, "puzzleback2.png", 693, 360, "frame");
+        frameOverlay->anchorX = frameOverlay->anchorY = 0;
+        frameOverlay->x = -106.5f, frameOverlay->y = -20;
+        returnHomeOnceShown();
+    }
+
+    // A change asked while this scene still fades in would be ignored, so the
+    // 200 ms are counted from the end of the fade.
+    static void returnHomeOnceShown() {
+        auto listener = std::make_shared<int>(0);
+        *listener = eng::rt().addFrameListener([listener] {
+            auto& rt = eng::rt();
+            if (rt.scenes().changing()) return;
+            rt.removeFrameListener(*listener);
+            rt.performWithDelay(kLeaveDelayMs, [] { eng::rt().scenes().change("title"); });
+        });
+    }
+
+    void setInitialState() {
+        trayScale = play::pieceTable(pieceCount).trayScale;
+        pieces.assign(static_cast<std::size_t>(pieceCount), Piece{});
+        fillCount = pieceCount == 9 ? 9 : kTraySlots;
+    }
+
+    void addBoard(const std::shared_ptr<eng::ImageSheet>& sheet) {
+        board = addImage(*group, "back.jpg", 387, 322, "board");
+        board->anchorX = board->anchorY = 0;
+        board->x = 94, board->y = 0;
+        if (helpShown) group->insert(makeHelpPicture(sheet));
+        frameOverlay = addImage(*group, "puzzleback2.png", 693, 360, "frame");
+        frameOverlay->anchorX = frameOverlay->anchorY = 0;
+        frameOverlay->x = -106.5f, frameOverlay->y = -20;
+    }
+
+    // The slot photo behind the board. It shows the sheet's own decoded
+    // photo, so the file is read and uploaded once per visit.
+    std::shared_ptr<eng::Image> makeHelpPicture(const std::shared_ptr<eng::ImageSheet>& sheet) const {
+        auto help = std::make_shared<eng::Image>();
+        help->name = "help";
+        help->file = sheet->file;
+        help->dir = sheet->dir;
+        help->texture = sheet->texture;
+        help->srcW = static_cast<float>(sheet->texture->width());
+        help->srcH = static_cast<float>(sheet->texture->height());
+        help->width = 385, help->height = 320;
+        help->x = 288, help->y = 160;
+        help->alpha = 0.3f;
+        return help;
+    }
+
+    void buildPieces(const std::shared_ptr<eng::ImageSheet>& sheet) {
+        const play::PieceTable& table = play::pieceTable(pieceCount);
+        const std::vector<std::shared_ptr<const eng::Mask>>& masks = loadMasks();
+        const auto factor = static_cast<float>(pieceSet.sheetFactor);
+        for (int k = 1; k <= pieceCount; ++k) {
+            const play::PieceRow& row = table.piece(k);
+            Piece& p = piece(k);
+            p.image = eng::newImage(group.get(), sheet, k);
+            p.image->name = "piece" + std::to_string(k);
+            p.image->anchorX = static_cast<float>(row.anchorAcross);
+            p.image->anchorY = static_cast<float>(row.anchorDown);
+            p.image->setMask(masks[static_cast<std::size_t>(k - 1)], row.maskOffset.across * factor,
+                             row.maskOffset.down * factor);
+            setScale(p, traySize());
+            p.picked = false;
+            p.target = {static_cast<float>(row.targetPoint.x), static_cast<float>(row.targetPoint.y)};
+        }
+        // Every piece is cut: the decoded photo is not needed any more.
+        sheet->pixels.reset();
+    }
+
+    // The masks of pieces 1 to n, in order of k; those of the last visit when it played the same set.
+    const std::vector<std::shared_ptr<const eng::Mask>>& loadMasks() {
+        KeptArt& kept = eng::rt().service<KeptArt>();
+        const std::string set = std::to_string(pieceCount) + pieceSet.maskSuffix;
+        if (kept.maskSet != set || kept.masks.size() != static_cast<std::size_t>(pieceCount)) {
+            kept.masks.clear();
+            kept.maskSet = set;
+            for (int k = 1; k <= pieceCount; ++k)
+                kept.masks.push_back(eng::loadMask(std::to_string(pieceCount) + "p" + std::to_string(k) +
+                                                   pieceSet.maskSuffix + ".png"));
+        }
+        return kept.masks;
+    }
+
+    void keepArtForNextVisit() {
+        auto& rt = eng::rt();
+        std::vector<std::shared_ptr<eng::Texture>> textures;
+        for (const auto& image : {board, frameOverlay, outlineOverlay, backArrow, randomizeButton})
+            if (image && image->texture) textures.push_back(image->texture);
+        for (const char* file : {"colored_stars.png", "confetti.png", "splat.png", "splat1.png", "star.png", "bubble.png"})
+            if (auto texture = rt.loadTexture(file, eng::Dir::Resource)) textures.push_back(texture);
+        rt.service<KeptArt>().textures = std::move(textures);
+    }
+
+    std::shared_ptr<eng::Image> makeOutline() {
+        auto outline = addImage(*group, std::to_string(pieceCount) + "outline.png", 388, 320, "outline");
+        outline->x = 290, outline->y = 160;
+        return outline;
+    }
+
+    std::shared_ptr<eng::Image> makeRandomizeButton() {
+        auto button = addImage(*group, "randomize.png", 36, 33, "randomize");
+        button->x = 43, button->y = 306;
+        button->xScale = button->yScale = 0.8f;
+        button->alpha = pieceCount < 13 ? 0.0f : 1.0f;
+        return button;
+    }
+
+    std::shared_ptr<eng::Image> makeBackArrow() {
+        auto arrow = addImage(*group, "arrowwhite.png", 63, 64, "backarrow");
+        arrow->xScale = arrow->yScale = 0.5f;
+        if (sideways) {
+            arrow->rotation = -90;
+            arrow->x = 443, arrow->y = 19;
+        } else {
+            arrow->x = 443, arrow->y = 301;
+        }
+        return arrow;
+    }
+
+    void setUpParticles() {
+        auto& ps = eng::particles();
+        sparkle = ps.createEmitter("E1", 0, 0, 0, false, false);
+        ps.createParticleType("FairyDust", play::fairyDust());
+        ps.attachParticleType("E1", "FairyDust", 10, 500, 0);
+        rewardKind = drawWhole(1, 2);
+        rewardStyle = sideways           ? RewardStyle::DriftingBubbles
+                      : rewardKind == 1 ? RewardStyle::FallingStars
+                                        : RewardStyle::RisingBubbles;
+        sparkle->x = 348, sparkle->y = 254;
+        burst = ps.createEmitter("E3", 0, 0, 0, false, false);
+        popSound = eng::rt().loadSound("pop.wav");
+        ps.setEmitterSound("E3", popSound, 0, eng::SoundOptions{0, 0});
+        if (stars()) {
+            ps.createParticleType("BigSplat", play::confettiBurst());
+            ps.attachParticleType("E3", "BigSplat", 6, 500, 0);
+        } else {
+            ps.createParticleType("BigSplat", play::splatBurst());
+            ps.createParticleType("SmallSplats", play::smallSplats());
+            ps.attachParticleType("E3", "BigSplat", 1, 500, 0);
+            ps.attachParticleType("E3", "SmallSplats", 5, 500, 0);
+        }
+        ps.setEmitterScale("E3", 0.45f);
+        burst->x = 348, burst->y = 254;
+    }
+
+    void registerListeners() {
+        auto self = shared_from_this();
+        backArrow->setTouchListener([self](const eng::TouchEvent& e) { return self->onBackArrowTouch(e); });
+        std::vector<int> order{4, 3, 2, 1, 5, 6, 7, 8, 9};
+        for (int k = 10; k <= pieceCount; ++k) order.push_back(k);
+        for (int k : order)
+            piece(k).image->setTouchListener(
+                [self, k](const eng::TouchEvent& e) { return self->onPieceTouch(k, e); });
+        randomizeButton->setTouchListener([self](const eng::TouchEvent& e) { return self->onRandomizeTouch(e); });
+        frameListener = eng::rt().addFrameListener([self] { self->onFrame(); });
+    }
+
+    // ---- tray ----
+
+    void deal() {
+        while (filledSlotCount < fillCount) {
+            const int k = drawWhole(1, pieceCount);
+            Piece& p = piece(k);
+            if (p.picked) continue;
+            const auto slotIndex = static_cast<std::size_t>(
+                std::find(slotFilled.begin(), slotFilled.end(), false) - slotFilled.begin());
+            p.trayPosition = kTraySlotPositions[slotIndex];
+            slotFilled[slotIndex] = true;
+            ++filledSlotCount;
+            p.picked = true;
+        }
+    }
+
+    void hideUndealt() {
+        for (Piece& p : pieces)
+            if (!p.picked) {
+                p.image->visible = false;
+                p.trayPosition = {};
+            }
+    }
+
+    void showDealt() {
+        for (Piece& p : pieces)
+            if (p.picked) p.image->visible = true;
+    }
+
+    static void putAtTrayPosition(Piece& p) {
+        p.image->x = p.trayPosition.x;
+        p.image->y = p.trayPosition.y;
+    }
+
+    void placeInitially() {
+        deal();
+        hideUndealt();
+        for (Piece& p : pieces) putAtTrayPosition(p);
+    }
+
+    void fadeRandomizeButtonWhenTrayIsEnough() {
+        if (unplacedCount() >= 13 || fadeDone) return;
+        eng::TweenSpec fade;
+        fade.alpha = 0.0f;
+        fade.time = kRandomizeFadeMs;
+        eng::rt().tween(randomizeButton, fade);
+        fadeDone = true;
+    }
+
+    // A hidden piece takes the slot the placed piece freed, while enough wait.
+    void refill() {
+        if (unplacedCount() <= 11) return;
+        int k = drawWhole(1, pieceCount);
+        for (int tries = 0; piece(k).picked; ++tries) {
+            if (tries == pieceCount) return;
+            k = k % pieceCount + 1;
+        }
+        Piece& p = piece(k);
+        p.trayPosition = freedSlot;
+        putAtTrayPosition(p);
+        p.picked = true;
+        p.image->visible = true;
+    }
+
+    void randomize() {
+        if (unplacedCount() <= kMostUnplacedForFade) return;
+        filledSlotCount = 0;
+        slotFilled.fill(false);
+        for (Piece& p : pieces)
+            if (!p.placed) p.picked = false;
+        deal();
+        showDealt();
+        hideUndealt();
+        for (Piece& p : pieces)
+            if (!p.placed) putAtTrayPosition(p);
+    }
+
+    // ---- buttons ----
+
+    // A press dims the button and takes the touch; only that touch acts, on
+    // a release inside the hit box. A press goes to nothing beneath.
+    template <class Act>
+    bool pushButton(eng::Image& button, bool& pressed, const eng::TouchEvent& e, bool dims, Act act) {
+        switch (e.phase) {
+            case eng::Phase::Began:
+                pressed = true;
+                if (dims) button.alpha = kDimmed;
+                eng::rt().setFocus(&button);
+                eng::rt().playSound(clickSound);
+                return true;
+            case eng::Phase::Moved:
+                if (!pressed) return false;
+                if (dims) button.alpha = insideHitBox(button, e.x, e.y) ? kDimmed : 1.0f;
+                return true;
+            case eng::Phase::Ended:
+            case eng::Phase::Cancelled: {
+                if (!pressed) return false;
+                pressed = false;
+                eng::rt().setFocus(nullptr);
+                const bool acts = e.phase == eng::Phase::Ended && insideHitBox(button, e.x, e.y);
+                act(acts);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool onBackArrowTouch(const eng::TouchEvent& e) {
+        return pushButton(*backArrow, backArrowPressed, e, true, [this](bool acts) {
+            if (acts)
+                leave();  // the arrow stays dimmed
+            else
+                backArrow->alpha = 1;
+        });
+    }
+
+    // Once its fade has begun the tween owns the button's alpha, so a press
+    // can no longer bring it back.
+    bool onRandomizeTouch(const eng::TouchEvent& e) {
+        return pushButton(*randomizeButton, randomizePressed, e, !fadeDone, [this](bool acts) {
+            if (acts) randomize();
+            if (!fadeDone) randomizeButton->alpha = 1;
+        });
+    }
+
+    // ---- drag and snap ----
+
+    bool onPieceTouch(int k, const eng::TouchEvent& e) {
+        Piece& p = piece(k);
+        if (e.phase == eng::Phase::Began || (e.phase == eng::Phase::Moved && handFree))
+            pickUp(p, e);
+        else if (e.phase == eng::Phase::Moved && p.isFocus)
+            follow(p, e);
+        else if ((e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled) && p.isFocus)
+            letGo(p);
+        if (e.phase == eng::Phase::Ended) {
+            if (withinSnapWindow(p))
+                snap(p);
+            else
+                miss(p);
+        }
+        return true;
+    }
+
+    void pickUp(Piece& p, const eng::TouchEvent& e) {
+        handFree = false;
+        p.image->toFront();
+        eng::rt().setFocus(p.image.get());
+        p.held = true;
+        eng::rt().playSound(pickUpSound);
+        p.isFocus = true;
+        p.x0 = e.x - p.image->x;
+        p.y0 = e.y - p.image->y;
+    }
+
+    static void follow(Piece& p, const eng::TouchEvent& e) {
+        p.image->x = e.x - p.x0;
+        p.image->y = e.y - p.y0;
+    }
+
+    void letGo(Piece& p) {
+        eng::rt().setFocus(nullptr);
+        p.isFocus = false;
+        handFree = true;
+    }
+
+    bool withinSnapWindow(const Piece& p) const {
+        const float m = snapTolerance;
+        const float x = p.image->x, y = p.image->y;
+        return p.target.x - m < x && x < p.target.x + m && p.target.y - m < y && y < p.target.y + m;
+    }
+
+    // A piece released before it has grown is set to full size too, so that
+    // placed pieces always fit the picture.
+    void snap(Piece& p) {
+        p.image->x = p.target.x;
+        p.image->y = p.target.y;
+        setScale(p, fullSize());
+        sparkle->x = p.target.x;
+        sparkle->y = p.target.y;
+        backArrow->toFront();
+        eng::rt().playSound(chimeSound);
+        eng::particles().startEmitter("E1");
+        p.image->clearTouchListener();
+        p.placed = true;
+        ++placedCount;
+        fadeRandomizeButtonWhenTrayIsEnough();
+        freedSlot = p.trayPosition;
+        refill();
+        testCompletion();
+    }
+
+    void miss(Piece& p) {
+        p.held = false;
+        eng::rt().playSound(returnSound);
+    }
+
+    // ---- completion and reward ----
+
+    void testCompletion() {
+        if (!std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.placed; })) return;
+        complete = true;
+        backArrow->toFront();
+        frameOverlay->toFront();
+        frameOnTop = true;
+        eng::rt().playSound(applauseSound);
+    }
+
+    void rewardStep() {
+        if (nextRewardIndex <= kMostRewardItems) spawnRewardItem();
+        for (RewardItem& item : rewardItems) moveRewardItem(item);
+        for (RewardItem& item : rewardItems) item.image->toFront();
+    }
+
+    void spawnRewardItem() {
+        std::shared_ptr<eng::Image> image;
+        float speed = 0;
+        switch (rewardStyle) {
+            case RewardStyle::FallingStars: {
+                if (drawWhole(1, 10) != 7) return;
+                image = addImage(*group, "star.png", 32, 32, "star");
+                image->x = static_cast<float>(drawWhole(103, 400));
+                image->y = -20;
+                speed = static_cast<float>(drawWhole(5, 10)) * 0.1f;
+                const float direction = drawWhole(1, 2) == 2 ? 1.0f : -1.0f;
+                eng::TweenSpec spin;
+                spin.rotation = speed * 1000 * direction;
+                spin.time = 20000;
+                eng::rt().tween(image, spin);
+                break;
+            }
+            case RewardStyle::RisingBubbles:
+                if (drawWhole(1, 7) != 7) return;
+                image = addImage(*group, "bubble.png", 32, 32, "bubble");
+                image->x = static_cast<float>(drawWhole(103, 400));
+                image->y = 360;
+                speed = static_cast<float>(drawWhole(1, 2));
+                break;
+            case RewardStyle::DriftingBubbles:
+                if (drawWhole(1, 7) != 7) return;
+                image = addImage(*group, "bubble.png", 32, 32, "bubble");
+                image->x = 520;
+                image->y = static_cast<float>(drawWhole(60, 300));
+                speed = static_cast<float>(drawWhole(1, 2));
+                break;
+        }
+        const std::size_t index = rewardItems.size();
+        auto self = shared_from_this();
+        image->setTouchListener(
+            [self, index](const eng::TouchEvent& e) { return self->onRewardItemTouch(index, e); });
+        rewardItems.push_back(RewardItem{image, speed});
+        ++nextRewardIndex;
+    }
+
+    void moveRewardItem(RewardItem& item) const {
+        switch (rewardStyle) {
+            case RewardStyle::FallingStars: item.image->y += item.speed; break;
+            case RewardStyle::RisingBubbles: item.image->y -= item.speed; break;
+            case RewardStyle::DriftingBubbles: item.image->x -= item.speed; break;
+        }
+    }
+
+    bool onRewardItemTouch(std::size_t index, const eng::TouchEvent& e) {
+        if (e.phase != eng::Phase::Began) return true;
+        if (!stars()) tintSplats();
+        burst->rotation = drawAngle();
+        burst->x = e.x;
+        burst->y = e.y;
+        rewardItems[index].image->visible = false;
+        eng::particles().startEmitter("E3", true);
+        return true;
+    }
+
+    void tintSplats() {
+        chosencolor = drawWhole(1, play::kSplatColours);
+        const eng::Color colour = play::splatColour(chosencolor);
+        auto& ps = eng::particles();
+        for (const char* type : {"BigSplat", "SmallSplats"})
+            if (auto* properties = ps.typeProperties(type)) properties->startColour = colour;
+    }
+
+    // ---- per frame ----
+
+    void onFrame() {
+        eng::particles().update();
+        if (complete) rewardStep();
+        if (frameOnTop) frameOverlay->toFront();
+        for (int k = pieceCount; k >= 1; --k)
+            if (!piece(k).placed) stepPiece(piece(k));
+    }
+
+    static void setScale(Piece& p, double scale) {
+        p.image->xScale = p.image->yScale = static_cast<float>(scale);
+    }
+
+    void stepPiece(Piece& p) {
+        const double scale = p.image->xScale;
+        if (p.held) {
+            if (scale < fullSize() - kScaleSlack) {
+                const double grown = scale + kGrowStep * fullSize();
+                setScale(p, grown > fullSize() - kScaleSlack ? fullSize() : grown);
+            }
+            return;
+        }
+        if (scale > traySize() + kScaleSlack) {
+            const double shrunk = scale - kShrinkStep * fullSize();
+            setScale(p, shrunk < traySize() + kScaleSlack ? traySize() : shrunk);
+        }
+        glideTowardTray(p);
+    }
+
+    // Fast while far, then a unit a frame, stopping within a unit of the slot.
+    static void glideTowardTray(Piece& p) {
+        float& x = p.image->x;
+        float& y = p.image->y;
+        const Point s = p.trayPosition;
+        if (x - s.x > kGlideStep) x -= kGlideStep;
+        if (x - s.x > kCreepStep && x - s.x <= kGlideStep) x -= kCreepStep;
+        if (y - s.y > kGlideStep) y -= kGlideStep;
+        if (y - s.y > kCreepStep && y - s.y <= kGlideStep) y -= kCreepStep;
+        if (x - s.x < -kGlideStep) x += kGlideStep;
+        if (x - s.x >= -kGlideStep && x - s.x < -kCreepStep) x += kCreepStep;
+        if (y - s.y < -kGlideStep) y += kGlideStep;
+        if (y - s.y >= -kGlideStep && y - s.y < -kCreepStep) y += kCreepStep;
+    }
+
+    // ---- leaving ----
+
+    void leave() {
+        auto& rt = eng::rt();
+        rt.stopAllSounds();
+        releaseSounds();
+        eng::particles().cleanUp();
+        rt.releaseSound(popSound);
+        for (Piece& p : pieces)
+            if (!p.placed) p.image->clearTouchListener();
+        for (RewardItem& item : rewardItems) item.image->clearTouchListener();
+        randomizeButton->clearTouchListener();
+        backArrow->clearTouchListener();
+        rt.removeFrameListener(frameListener);
+        rt.performWithDelay(kLeaveDelayMs, [] { eng::rt().scenes().change("title"); });
+    }
+};
+
+}  // namespace
+
+eng::GroupPtr new_() {
+    auto scene = std::make_shared<PlayScene>();
+    scene->build();
+    return scene->group;
+}
 
 }  // namespace puzzle1

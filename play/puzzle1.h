@@ -8,4 +8,7 @@ namespace puzzle1 {
 // Builds the scene, registers its listeners and returns its group.
 eng::GroupPtr new_();
 
+// The colour (1 to 6) drawn for the last bubble burst's splats.
+extern int chosencolor;
+
 }  // namespace puzzle1
