@@ -1,7 +1,12 @@
 #include "engine/display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/fonts.h"
 #include "engine/runtime.h"
@@ -131,14 +136,183 @@ bool Group::contains(float cx, float cy) const {
 
 void Image::draw(DrawContext& ctx, const Affine& world, float a) {
     if (!texture) return;
-    ctx.drawTexture(*texture, srcX, srcY, srcW, srcH, 0, 0, width, height, world, tint, a);
+    if (shownW >= 0 && shownH >= 0)
+        ctx.drawTexture(*texture, srcX, srcY, srcW, srcH, shownX, shownY, shownW, shownH, world, tint, a);
+    else
+        ctx.drawTexture(*texture, srcX, srcY, srcW, srcH, 0, 0, width, height, world, tint, a);
 }
 
+namespace {
+
+// A source pixel's opacity under a mask value, rounded: a * m / 255.
+inline std::uint32_t maskedAlpha(std::uint32_t a, std::uint32_t m) {
+    const std::uint32_t t = a * m + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The rectangle of the picture a masked image shows, in picture pixels; it
+// may reach beyond the picture, whose missing part stays transparent.
+struct Cut {
+    int x0, y0, width, height;
+};
+
+// Reads and writes one RGBA pixel as a word, alpha in the top byte.
+inline std::uint32_t loadPixel(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void storePixel(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Copies n pixels with each one's opacity scaled by its mask value.
+void maskSpan(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* mask, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: (a * m + 128 + ((a * m + 128) >> 8)) >> 8 in 32-bit lanes.
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), half = _mm_set1_epi32(128), zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+        std::int32_t m4;
+        std::memcpy(&m4, mask + i, 4);
+        const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m4), zero), zero);
+        const __m128i t = _mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), m), half);
+        const __m128i a = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4),
+                         _mm_or_si128(_mm_and_si128(s, colour), _mm_slli_epi32(a, 24)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t s = loadPixel(src + i * 4);
+        storePixel(dst + i * 4, (s & 0x00FFFFFFu) | (maskedAlpha(s >> 24, mask[i]) << 24));
+    }
+}
+
+// One mask pixel per picture pixel, on whole pixels: each row is copied with
+// its opacity scaled by the mask row it lies under, in one pass. Mask pixel
+// (px + maskX0, py + maskY0) lies over cut pixel (px, py).
+void cutOnePixelPerMaskPixel(const Bitmap& source, const Cut& cut, const Mask& m, int maskX0, int maskY0,
+                             Bitmap& out) {
+    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+    const int lo = std::clamp(-cut.x0, 0, cut.width);
+    const int hi = std::clamp(source.width - cut.x0, lo, cut.width);
+    const int maskLo = std::clamp(-maskX0, lo, hi);
+    const int maskHi = std::clamp(m.width - maskX0, maskLo, hi);
+    constexpr std::uint32_t kColour = 0x00FFFFFFu;
+    for (int py = 0; py < cut.height; ++py) {
+        std::uint8_t* dst = out.pixel(0, py);
+        const int sy = cut.y0 + py;
+        if (sy < 0 || sy >= source.height || hi <= lo) {
+            std::memset(dst, 0, static_cast<std::size_t>(cut.width) * 4);
+            continue;
+        }
+        std::memset(dst, 0, static_cast<std::size_t>(lo) * 4);
+        std::memset(dst + hi * 4, 0, static_cast<std::size_t>(cut.width - hi) * 4);
+        const std::uint8_t* row = source.pixel(0, sy);
+        auto src = [row, x0 = static_cast<std::ptrdiff_t>(cut.x0)](int px) { return row + (x0 + px) * 4; };
+        const int my = py + maskY0;
+        const bool maskRow = my >= 0 && my < m.height;
+        const int from = maskRow ? maskLo : hi, to = maskRow ? maskHi : hi;
+        for (int px = lo; px < from; ++px) storePixel(dst + px * 4, loadPixel(src(px)) & kColour);
+        if (maskRow)
+            maskSpan(dst + from * 4, src(from),
+                     m.values.data() + static_cast<std::size_t>(my) * m.width + maskX0 + from, to - from);
+        for (int px = to; px < hi; ++px) storePixel(dst + px * 4, loadPixel(src(px)) & kColour);
+    }
+}
+
+// Any other scale: the mask is sampled bilinearly, so edges stay smooth at any
+// photo resolution. Cut pixel (px, py) samples the mask at
+// ((px + 0.5) unitsX + maskX0 - 0.5, (py + 0.5) unitsY + maskY0 - 0.5).
+void cutSampled(const Bitmap& source, const Cut& cut, const Mask& m, float maskX0, float maskY0, float unitsX,
+                float unitsY, Bitmap& out) {
+    std::fill(out.rgba.begin(), out.rgba.end(), std::uint8_t{0});
+    for (int py = 0; py < cut.height; ++py) {
+        const int sy = cut.y0 + py;
+        if (sy < 0 || sy >= source.height) continue;
+        const float my = (py + 0.5f) * unitsY + maskY0 - 0.5f;
+        const int myi = static_cast<int>(std::floor(my));
+        const float fy = my - static_cast<float>(myi);
+        for (int px = 0; px < cut.width; ++px) {
+            const int sx = cut.x0 + px;
+            if (sx < 0 || sx >= source.width) continue;
+            const float mx = (px + 0.5f) * unitsX + maskX0 - 0.5f;
+            const int mxi = static_cast<int>(std::floor(mx));
+            const float fx = mx - static_cast<float>(mxi);
+            const float top = m.at(mxi, myi) * (1 - fx) + m.at(mxi + 1, myi) * fx;
+            const float bottom = m.at(mxi, myi + 1) * (1 - fx) + m.at(mxi + 1, myi + 1) * fx;
+            const float cover = top * (1 - fy) + bottom * fy;
+            const std::uint8_t* src = source.pixel(sx, sy);
+            std::uint8_t* dst = out.pixel(px, py);
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = static_cast<std::uint8_t>(src[3] * cover / 255.0f + 0.5f);
+        }
+    }
+}
+
+bool isWhole(float v) { return v == std::floor(v); }
+
+// The mask pixels that let anything through; empty (x1 <= x0) when none do.
+Mask::Bounds shownBounds(const Mask& m) {
+    Mask::Bounds b{m.width, m.height, 0, 0};
+    for (int y = 0; y < m.height; ++y) {
+        const std::uint8_t* row = m.values.data() + static_cast<std::size_t>(y) * m.width;
+        // Eight mask pixels at a time over the empty margins.
+        auto clear8 = [row](int at) {
+            std::uint64_t v;
+            std::memcpy(&v, row + at, 8);
+            return v == 0;
+        };
+        int left = 0;
+        while (left + 8 <= m.width && clear8(left)) left += 8;
+        while (left < m.width && row[left] == 0) ++left;
+        if (left == m.width) continue;
+        int right = m.width;
+        while (right - 8 >= left && clear8(right - 8)) right -= 8;
+        while (row[right - 1] == 0) --right;
+        b.x0 = std::min(b.x0, left), b.x1 = std::max(b.x1, right);
+        b.y0 = std::min(b.y0, y), b.y1 = y + 1;
+    }
+    return b;
+}
+
+// The pixels [p0, p1) of a row of n frame pixels, `units` image units each,
+// that hold the image units [u0, u1). The ends are moved out to a grid of 16
+// image units (or to the frame's own ends) so that a trimmed cut is drawn on
+// the same whole device pixels as the whole frame would be at the usual
+// scales; where the grid misses whole pixels, the whole row is kept.
+std::pair<int, int> trimmedSpan(float u0, float u1, float units, int n) {
+    constexpr float kGrid = 16;
+    const float frameUnits = n * units;
+    const float g0 = std::max(0.0f, std::floor(u0 / kGrid) * kGrid);
+    const float g1 = std::min(frameUnits, std::ceil(u1 / kGrid) * kGrid);
+    const float p0 = g0 / units, p1 = g1 >= frameUnits ? static_cast<float>(n) : g1 / units;
+    if (g1 <= g0) return {0, 0};
+    if (!isWhole(p0) || !isWhole(p1)) return {0, n};
+    return {static_cast<int>(p0), static_cast<int>(p1)};
+}
+
+// The scratch picture a cut is composed in before it becomes a texture; kept
+// by the runtime so each cut writes into memory already in use.
+struct CutScratch {
+    Bitmap bitmap;
+    Bitmap& sized(int w, int h) {
+        bitmap.width = w, bitmap.height = h;
+        bitmap.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        return bitmap;
+    }
+};
+
+}  // namespace
+
 // Composes the picture under the mask into a texture of its own, once, so
-// drawing a masked image costs the same as drawing any other.
+// drawing a masked image costs the same as drawing any other. Only the part
+// the mask lets through is cut: the rest would be drawn as nothing.
 void Image::onMaskChanged() {
     if (!Runtime::exists()) return;
     auto& r = Runtime::current();
+    shownX = shownY = 0, shownW = shownH = -1;
     std::shared_ptr<const Bitmap> source;
     if (sheet) source = sheet->pixels;
     if (!source) {
@@ -160,38 +334,35 @@ void Image::onMaskChanged() {
         srcX = fx0, srcY = fy0, srcW = fw, srcH = fh;
         return;
     }
-    const int x0 = std::clamp(static_cast<int>(std::lround(fx0)), 0, source->width);
-    const int y0 = std::clamp(static_cast<int>(std::lround(fy0)), 0, source->height);
-    const int w = std::clamp(static_cast<int>(std::lround(fw)), 0, source->width - x0);
-    const int h = std::clamp(static_cast<int>(std::lround(fh)), 0, source->height - y0);
-    if (w <= 0 || h <= 0) return;
-    Bitmap out(w, h);
-    const float ux = width / static_cast<float>(w);   // object units per pixel
-    const float uy = height / static_cast<float>(h);
+    texture = nullptr;
+    // The frame's pixels, also where it reaches beyond the picture (that part
+    // stays transparent), so the cut keeps the frame's shape and scale.
+    constexpr float kLargestCut = 16384;
+    if (!(fw >= 1 && fh >= 1 && fw <= kLargestCut && fh <= kLargestCut && width > 0 && height > 0)) return;
+    const Cut frameCut{static_cast<int>(std::lround(fx0)), static_cast<int>(std::lround(fy0)),
+                       static_cast<int>(std::lround(fw)), static_cast<int>(std::lround(fh))};
+    const float ux = width / static_cast<float>(frameCut.width);  // object units per pixel
+    const float uy = height / static_cast<float>(frameCut.height);
+    // Mask coordinate of the image's own unit (0, 0).
     const float mx0 = -(width / 2 + maskX) + m->width / 2.0f;
     const float my0 = -(height / 2 + maskY) + m->height / 2.0f;
-    for (int py = 0; py < h; ++py) {
-        const float my = (py + 0.5f) * uy + my0 - 0.5f;
-        const int myi = static_cast<int>(std::floor(my));
-        const float fy = my - static_cast<float>(myi);
-        const std::uint8_t* src = source->pixel(x0, y0 + py);
-        std::uint8_t* dst = out.pixel(0, py);
-        for (int px = 0; px < w; ++px, src += 4, dst += 4) {
-            const float mx = (px + 0.5f) * ux + mx0 - 0.5f;
-            const int mxi = static_cast<int>(std::floor(mx));
-            const float fx = mx - static_cast<float>(mxi);
-            // Bilinear sample, so edges stay smooth at any photo resolution.
-            const float top = m->at(mxi, myi) * (1 - fx) + m->at(mxi + 1, myi) * fx;
-            const float bottom = m->at(mxi, myi + 1) * (1 - fx) + m->at(mxi + 1, myi + 1) * fx;
-            const float cover = top * (1 - fy) + bottom * fy;
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = static_cast<std::uint8_t>(src[3] * cover / 255.0f + 0.5f);
-        }
-    }
+    const bool exact = ux == 1 && uy == 1 && isWhole(mx0) && isWhole(my0);
+    const Mask::Bounds shown = m->shown ? *m->shown : shownBounds(*m);
+    if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) return;
+    // The shown units, widened by the reach of a bilinear sample.
+    const float reach = exact ? 0.0f : 1.0f;
+    const auto [px0, px1] = trimmedSpan(shown.x0 - mx0 - reach, shown.x1 - mx0 + reach, ux, frameCut.width);
+    const auto [py0, py1] = trimmedSpan(shown.y0 - my0 - reach, shown.y1 - my0 + reach, uy, frameCut.height);
+    if (px1 <= px0 || py1 <= py0) return;
+    const Cut cut{frameCut.x0 + px0, frameCut.y0 + py0, px1 - px0, py1 - py0};
+    Bitmap& out = r.service<CutScratch>().sized(cut.width, cut.height);
+    if (exact)
+        cutOnePixelPerMaskPixel(*source, cut, *m, static_cast<int>(mx0) + px0, static_cast<int>(my0) + py0, out);
+    else
+        cutSampled(*source, cut, *m, mx0 + px0 * ux, my0 + py0 * uy, ux, uy, out);
     texture = r.makeTexture(out);
-    srcX = 0, srcY = 0, srcW = static_cast<float>(w), srcH = static_cast<float>(h);
+    srcX = 0, srcY = 0, srcW = static_cast<float>(cut.width), srcH = static_cast<float>(cut.height);
+    shownX = px0 * ux, shownY = py0 * uy, shownW = cut.width * ux, shownH = cut.height * uy;
 }
 
 // ---- Rect ----
@@ -440,6 +611,7 @@ std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir) {
         // Luminance times opacity: white shows, black and transparent hide.
         m->values[i] = static_cast<std::uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 * p[3] / 255);
     }
+    m->shown = shownBounds(*m);
     return m;
 }
 

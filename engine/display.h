@@ -42,6 +42,12 @@ using TouchListener = std::function<bool(const TouchEvent&)>;
 struct Mask {
     int width = 0, height = 0;
     std::vector<std::uint8_t> values;
+    // Where the pixels that let anything through lie, [x0, x1) x [y0, y1), as
+    // loadMask found them; unset for a mask made by hand.
+    struct Bounds {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    std::optional<Bounds> shown;
     std::uint8_t at(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return 0;
         return values[static_cast<std::size_t>(y) * width + x];
@@ -174,6 +180,9 @@ public:
     std::shared_ptr<Texture> texture;  // the picture, or its masked cut
     // Pixel rectangle of the texture to draw.
     float srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+    // Where in the image's own units that rectangle is drawn; a negative size
+    // means the whole image. A masked cut leaves out what its mask hides.
+    float shownX = 0, shownY = 0, shownW = -1, shownH = -1;
     Color tint;
     void draw(DrawContext& ctx, const Affine& world, float alpha) override;
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +22,13 @@ namespace {
 // ---- pictures ----
 
 Bitmap fromSurface(SDL_Surface* s) {
+    // Straight into the bitmap when SDL can convert the pixels directly.
+    if (!SDL_ISPIXELFORMAT_INDEXED(s->format->format) && !SDL_MUSTLOCK(s) && !SDL_HasColorKey(s)) {
+        Bitmap b(s->w, s->h);
+        if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                              b.rgba.data(), s->w * 4) == 0)
+            return b;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     Bitmap b;
     if (!rgba) return b;
@@ -189,6 +197,7 @@ public:
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
             maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+        software_ = headless_ || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
     }
 
     ~SdlBackend() override {
@@ -217,13 +226,18 @@ public:
 
     int createTexture(const Bitmap& b) override {
         if (b.empty() || b.width > maxTexture_ || b.height > maxTexture_) return 0;
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+        // The software renderer blends a picture with no alpha channel many
+        // times faster when it is drawn faded, and copies it when it is not.
+        const bool opaque = software_ && kLittleEndian && isOpaque(b);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, b.width, b.height);
         if (!t) return 0;
         SDL_UpdateTexture(t, nullptr, b.rgba.data(), b.width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         const int id = nextId_++;
         textures_[id] = t;
+        if (opaque) opaque_.insert(id);
         return id;
     }
 
@@ -232,6 +246,7 @@ public:
         if (it == textures_.end()) return;
         SDL_DestroyTexture(it->second);
         textures_.erase(it);
+        opaque_.erase(id);
     }
 
     void beginFrame(float r, float g, float b) override {
@@ -249,6 +264,7 @@ public:
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         if (c.blend == Blend::Add) mode = SDL_BLENDMODE_ADD;
         if (c.blend == Blend::Subtract) mode = subtractOk_ ? subtract_ : SDL_BLENDMODE_BLEND;
+        if (mode == SDL_BLENDMODE_BLEND && toByte(c.a) == 255 && opaque_.count(id)) mode = SDL_BLENDMODE_NONE;
         if (SDL_SetTextureBlendMode(t, mode) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         const SDL_Rect src{static_cast<int>(c.srcX + 0.5f), static_cast<int>(c.srcY + 0.5f),
                            std::max(1, static_cast<int>(c.srcW + 0.5f)), std::max(1, static_cast<int>(c.srcH + 0.5f))};
@@ -364,6 +380,13 @@ public:
 
 private:
     static Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    static constexpr bool kLittleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;  // XBGR8888 is R, G, B, X in memory
+
+    static bool isOpaque(const Bitmap& b) {
+        for (std::size_t i = 3; i < b.rgba.size(); i += 4)
+            if (b.rgba[i] != 255) return false;
+        return true;
+    }
 
     void openAudio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -459,6 +482,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_BlendMode subtract_ = SDL_BLENDMODE_BLEND;
     bool subtractOk_ = false;
+    bool software_ = false;
+    std::set<int> opaque_;  // textures made without an alpha channel
     bool audioOpen_ = false;
     bool mouseDown_ = false;
     int maxTexture_ = 16384;
@@ -479,7 +504,9 @@ std::optional<Bitmap> decodeImageFile(const std::string& path) {
     Bitmap b = fromSurface(s);
     SDL_FreeSurface(s);
     if (b.empty()) return std::nullopt;
-    return applyOrientation(b, exifOrientation(path));
+    const int orientation = exifOrientation(path);
+    if (orientation <= 1) return b;  // upright already: no copy
+    return applyOrientation(b, orientation);
 }
 
 bool savePngFile(const Bitmap& b, const std::string& path) {
