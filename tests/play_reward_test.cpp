@@ -1,0 +1,206 @@
+// Completion and the reward: applause once, at most 20 stars or bubbles
+// passing behind the frame, and bursts on a tap.
+#include <map>
+
+#include "play_fixture.h"
+
+namespace playtest {
+namespace {
+
+class PlayReward : public PlayFixture {
+protected:
+    struct Item {
+        eng::Object* object;
+        Point first;  // where it was first seen, the frame it was made
+    };
+    std::map<const eng::Object*, Item> items;
+
+    std::vector<eng::ObjectPtr> rewardObjects() {
+        std::vector<eng::ObjectPtr> out;
+        for (const auto& c : scene().children())
+            if (c->name == "star" || c->name == "bubble") out.push_back(c);
+        return out;
+    }
+    // Runs frames, noting every new item where it is first drawn.
+    void watch(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            app->frames(1);
+            for (const auto& o : rewardObjects())
+                if (!items.count(o.get())) items[o.get()] = Item{o.get(), {o->x, o->y}};
+        }
+    }
+    std::optional<eng::ObjectPtr> itemOnTheBoard() {
+        for (const auto& o : rewardObjects())
+            if (o->visible && o->x > 130 && o->x < 440 && o->y > 40 && o->y < 280) return o;
+        return std::nullopt;
+    }
+};
+
+TEST_F(PlayReward, ApplauseComesOnceAtTheLastPlacementInAnyOrder) {
+    struct Case {
+        double pieces;
+        bool lastFirst;
+    } cases[] = {{9, false}, {9, true}, {16, false}, {24, true}};
+    for (const Case& c : cases) {
+        PlayOptions o;
+        o.pieces = c.pieces;
+        visit(o);
+        int placements = 0;
+        for (auto ks = visibleUnplaced(); !ks.empty(); ks = visibleUnplaced()) {
+            EXPECT_EQ(plays("applause.wav"), 0) << c.pieces << " after " << placements;
+            EXPECT_TRUE(rewardObjects().empty());
+            place(c.lastFirst ? ks.back() : ks.front());
+            ++placements;
+        }
+        EXPECT_EQ(placements, pieceCount());
+        EXPECT_EQ(plays("applause.wav"), 1) << c.pieces;
+        EXPECT_EQ(rt().playedSounds().back().file, "applause.wav");
+        EXPECT_EQ(plays("chime.wav"), pieceCount());
+        // The frame overlay is raised over everything, the arrow over every piece.
+        const auto names = layerNames();
+        EXPECT_EQ(names.back(), "frame");
+        const auto arrow = std::find(names.begin(), names.end(), "backarrow");
+        for (auto n = arrow; n != names.end(); ++n) EXPECT_NE(n->rfind("piece", 0), 0u) << *n;
+        app->frames(300);
+        EXPECT_EQ(plays("applause.wav"), 1) << c.pieces;
+        EXPECT_EQ(scene().children().back()->name, "frame");
+        for (int k = 1; k <= pieceCount(); ++k) {
+            EXPECT_TRUE(placed(k));
+            EXPECT_FLOAT_EQ(piece(k).xScale, 0.5f);
+        }
+    }
+}
+
+TEST_F(PlayReward, AtMostTwentyItemsComeAndEachMovesInTheFrameItIsMade) {
+    struct Case {
+        bool sideways;
+        int seconds;
+    } cases[] = {{false, 0}, {false, 1}, {false, 2}, {false, 3}, {true, 0}, {true, 1}};
+    bool sawStars = false, sawRisingBubbles = false;
+    for (const Case& c : cases) {
+        PlayOptions o;
+        o.sideways = c.sideways, o.secondsBeforeVisit = c.seconds;
+        visit(o);
+        placeAll();
+        items.clear();
+        watch(1500);
+        ASSERT_EQ(items.size(), 20u) << c.sideways << c.seconds;
+        const std::string kind = rewardObjects().front()->name;
+        for (const auto& o : rewardObjects()) EXPECT_EQ(o->name, kind);
+        if (c.sideways) {
+            EXPECT_EQ(kind, "bubble");  // never stars for a sideways photo
+        }
+        for (const auto& [object, item] : items) {
+            if (kind == "star") {
+                sawStars = true;
+                const float v = item.first.y + 20;  // moved once already
+                EXPECT_TRUE(v >= 0.49f && v <= 1.01f) << v;
+                EXPECT_NEAR(v * 10, std::round(v * 10), 1e-3);
+                EXPECT_GE(item.first.x, 103);
+                EXPECT_LE(item.first.x, 400);
+            } else if (!c.sideways) {
+                sawRisingBubbles = true;
+                const float v = 360 - item.first.y;
+                EXPECT_TRUE(v == 1 || v == 2) << v;
+                EXPECT_GE(item.first.x, 103);
+                EXPECT_LE(item.first.x, 400);
+            } else {
+                const float v = 520 - item.first.x;
+                EXPECT_TRUE(v == 1 || v == 2) << v;
+                EXPECT_GE(item.first.y, 60);
+                EXPECT_LE(item.first.y, 300);
+            }
+        }
+        // Long after every item has left the screen, no 21st comes.
+        watch(2000);
+        EXPECT_EQ(items.size(), 20u);
+        EXPECT_EQ(rewardObjects().size(), 20u);
+        // The items pass behind the frame overlay.
+        EXPECT_EQ(scene().children().back()->name, "frame");
+    }
+    EXPECT_TRUE(sawStars);
+    EXPECT_TRUE(sawRisingBubbles);
+}
+
+TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
+    for (int seconds : {0, 1, 2, 3}) {
+        PlayOptions o;
+        o.secondsBeforeVisit = seconds;
+        visit(o);
+        placeAll();
+        std::optional<eng::ObjectPtr> item;
+        for (int i = 0; i < 1500 && !item; ++i) {
+            app->frames(1);
+            item = itemOnTheBoard();
+        }
+        ASSERT_TRUE(item);
+        const eng::ObjectPtr it = *item;
+        const auto onItem = touchPointOn(*it);
+        ASSERT_TRUE(onItem);
+        // A touch that began elsewhere and slides over it does nothing.
+        touch(eng::Phase::Began, freePoint(), 0);
+        touch(eng::Phase::Moved, *onItem, 0);
+        touch(eng::Phase::Ended, *onItem);
+        EXPECT_TRUE(it->visible);
+        EXPECT_EQ(plays("pop.wav"), 0);
+        // A press bursts it where the finger is, not at the item's centre.
+        const auto at = touchPointOn(*it);
+        ASSERT_TRUE(at);
+        touch(eng::Phase::Began, *at, 0);
+        const std::size_t particles = eng::particles().particleCount();
+        app->frames(1);
+        EXPECT_FALSE(it->visible);
+        EXPECT_EQ(plays("pop.wav"), 1);
+        const auto burst = eng::particles().emitter("E3");
+        ASSERT_TRUE(burst);
+        EXPECT_FLOAT_EQ(burst->x, at->x);
+        EXPECT_FLOAT_EQ(burst->y, at->y);
+        EXPECT_GE(burst->rotation, 0);
+        EXPECT_LT(burst->rotation, 360);
+        EXPECT_GT(eng::particles().particleCount(), particles);
+        if (it->name == "bubble") {
+            EXPECT_GE(puzzle1::chosencolor, 1);
+            EXPECT_LE(puzzle1::chosencolor, 6);
+        }
+        // Only the press acts: its release and later moves burst nothing more.
+        touch(eng::Phase::Moved, {at->x + 1, at->y});
+        touch(eng::Phase::Ended, {at->x + 1, at->y});
+        EXPECT_EQ(plays("pop.wav"), 1);
+        // Hidden, it takes no more touches, and it keeps moving.
+        const Point before{it->x, it->y};
+        std::optional<Point> again;  // on the item, where nothing else listens
+        for (float dy = -15.5f; dy < 16 && !again; dy += 1)
+            for (float dx = -15.5f; dx < 16 && !again; dx += 1) {
+                const Point p{it->x + dx, it->y + dy};
+                bool other = false;
+                for (const auto& c : scene().children())
+                    other |= c->visible && c->alpha > 0 && c->hasTouchListener() && c->contains(p.x, p.y);
+                if (!other) again = p;
+            }
+        if (again) {
+            touch(eng::Phase::Began, *again);
+            touch(eng::Phase::Ended, *again);
+            EXPECT_EQ(plays("pop.wav"), 1);
+        }
+        EXPECT_FALSE(it->x == before.x && it->y == before.y);
+    }
+}
+
+TEST_F(PlayReward, APlacementSparklesAtTheTargetPoint) {
+    visit();
+    const auto sparkle = eng::particles().emitter("E1");
+    ASSERT_TRUE(sparkle);
+    EXPECT_FLOAT_EQ(sparkle->x, 348);
+    EXPECT_FLOAT_EQ(sparkle->y, 254);
+    EXPECT_EQ(eng::particles().particleCount(), 0u);
+    const int k = visibleUnplaced().front();
+    place(k);
+    EXPECT_FLOAT_EQ(sparkle->x, target(k).x);
+    EXPECT_FLOAT_EQ(sparkle->y, target(k).y);
+    app->frames(15);  // 10 a second for 500 ms
+    EXPECT_EQ(sparkle->particles().size(), 5u);
+    EXPECT_EQ(plays("pop.wav"), 0);
+}
+
+}  // namespace
+}  // namespace playtest
