@@ -1,0 +1,164 @@
+// Building the play scene: 24 pieces at the 4x set over a 1540 x 1280 photo.
+// Prints the time of the first build of a run, the median of later builds
+// and of their parts, and beside the cut the time of a plain copy of as
+// many bytes as the cut writes.
+#include <cstring>
+
+#include "bench/play_bench.h"
+#include "engine/display.h"
+#include "play/piecesheet.h"
+
+namespace {
+
+using playbench::Clock;
+using playbench::median;
+using playbench::msSince;
+
+constexpr int kPieces = 24;
+constexpr int kRuns = 15;
+
+// The headless backend, with the time spent decoding pictures and making
+// textures added up.
+class TimedBackend final : public eng::Backend {
+public:
+    explicit TimedBackend(std::shared_ptr<eng::Backend> inner) : inner_(std::move(inner)) {}
+    double decodeMs = 0, uploadMs = 0;
+
+    int outputWidth() const override { return inner_->outputWidth(); }
+    int outputHeight() const override { return inner_->outputHeight(); }
+    int maxTextureSize() const override { return inner_->maxTextureSize(); }
+    int createTexture(const eng::Bitmap& b) override {
+        const auto t = Clock::now();
+        const int id = inner_->createTexture(b);
+        uploadMs += msSince(t);
+        return id;
+    }
+    void destroyTexture(int id) override { inner_->destroyTexture(id); }
+    void beginFrame(float r, float g, float b) override { inner_->beginFrame(r, g, b); }
+    void draw(int texture, const eng::DrawCommand& c) override { inner_->draw(texture, c); }
+    void endFrame() override { inner_->endFrame(); }
+    eng::Bitmap readPixels(int x, int y, int w, int h) override { return inner_->readPixels(x, y, w, h); }
+    bool supportsBlend(eng::Blend blend) const override { return inner_->supportsBlend(blend); }
+    std::optional<eng::Bitmap> decodeImage(const std::string& path) override {
+        const auto t = Clock::now();
+        auto b = inner_->decodeImage(path);
+        decodeMs += msSince(t);
+        return b;
+    }
+    bool savePng(const eng::Bitmap& b, const std::string& path) override { return inner_->savePng(b, path); }
+    bool saveJpeg(const eng::Bitmap& b, const std::string& path, int q) override {
+        return inner_->saveJpeg(b, path, q);
+    }
+    std::optional<eng::Bitmap> renderText(const std::string& font, int px, const std::string& text,
+                                          const std::string& language) override {
+        return inner_->renderText(font, px, text, language);
+    }
+    int loadSound(const std::string& path) override { return inner_->loadSound(path); }
+    void playSound(int id) override { inner_->playSound(id); }
+    void stopAllSounds() override { inner_->stopAllSounds(); }
+    void releaseSound(int id) override { inner_->releaseSound(id); }
+    void pollEvents(std::vector<eng::InputEvent>& out) override { inner_->pollEvents(out); }
+    void openUrl(const std::string& url) override { inner_->openUrl(url); }
+
+private:
+    std::shared_ptr<eng::Backend> inner_;
+};
+
+eng::ImageSheetData sheetData() {
+    const play::PieceSheet& s = play::pieceSheet(kPieces, 4);
+    eng::ImageSheetData data;
+    for (const auto& f : s.frames) {
+        eng::SheetFrame frame;
+        frame.x = static_cast<float>(f.x), frame.y = static_cast<float>(f.y);
+        frame.width = static_cast<float>(f.width), frame.height = static_cast<float>(f.height);
+        data.frames.push_back(frame);
+    }
+    data.sheetContentWidth = static_cast<float>(s.sheetContentWidth);
+    data.sheetContentHeight = static_cast<float>(s.sheetContentHeight);
+    return data;
+}
+
+// The scene, built and left by its back arrow, kRuns times. The first visit
+// of a run decodes the scene's art and masks; later ones find them kept.
+void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
+    std::vector<double> build, decode, upload;
+    double firstBuild = 0, firstDecode = 0;
+    for (int i = 0; i <= kRuns; ++i) {
+        backend.decodeMs = backend.uploadMs = 0;
+        const auto t = Clock::now();
+        if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
+        const double ms = msSince(t);
+        if (i == 0) {
+            firstBuild = ms, firstDecode = backend.decodeMs;
+        } else {
+            build.push_back(ms);
+            decode.push_back(backend.decodeMs);
+            upload.push_back(backend.uploadMs);
+        }
+        app.rt().stepFrames(eng::kFramesPerSecond + 1, false);
+        app.rt().queueTouch(eng::Phase::Began, 443, 301);
+        app.rt().queueTouch(eng::Phase::Ended, 443, 301);
+        app.rt().stepFrames(8 + eng::kFramesPerSecond + 1, false);
+        if (app.rt().scenes().current() != "title") throw std::runtime_error("the back arrow did not leave");
+    }
+    std::printf("first build of the run (art and masks decoded too):     %7.2f ms, of which decoding %.2f ms\n",
+                firstBuild, firstDecode);
+    std::printf("whole build, later visits (decode, cut, mask, textures):%7.2f ms  (target 50 ms)\n", median(build));
+    std::printf("  of which decoding the slot photo:                      %7.2f ms\n", median(decode));
+    std::printf("  of which making textures:                              %7.2f ms\n", median(upload));
+}
+
+// The cut alone: 24 masked images over the decoded photo, against a memcpy
+// of the bytes the cut writes.
+void timeCut(TimedBackend& backend) {
+    auto sheet = eng::newImageSheet("photo1.jpg", eng::Dir::Documents, sheetData());
+    std::vector<std::shared_ptr<const eng::Mask>> masks;
+    for (int k = 1; k <= kPieces; ++k) masks.push_back(eng::loadMask("24p" + std::to_string(k) + "@4x.png"));
+    const auto& table = play::pieceTable(kPieces);
+    std::vector<double> cut, upload, copy;
+    std::size_t bytes = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        auto group = eng::newGroup();
+        backend.uploadMs = 0;
+        bytes = 0;
+        const auto t = Clock::now();
+        for (int k = 1; k <= kPieces; ++k) {
+            auto img = eng::newImage(group.get(), sheet, k);
+            const auto& row = table.piece(k);
+            img->setMask(masks[static_cast<std::size_t>(k - 1)], row.maskOffset.across * 4.0f,
+                         row.maskOffset.down * 4.0f);
+            bytes += static_cast<std::size_t>(img->srcW * img->srcH * 4);
+        }
+        const double total = msSince(t);
+        cut.push_back(total - backend.uploadMs);
+        upload.push_back(backend.uploadMs);
+        group->removeSelf();
+
+        std::vector<std::uint8_t> from(bytes, 1), to(bytes);
+        const auto c = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        copy.push_back(msSince(c));
+        if (to[bytes / 2] != 1) throw std::runtime_error("copy lost");
+    }
+    const double cutMs = median(cut), copyMs = median(copy);
+    std::printf("cutting the 24 pieces (%5.1f MB written):               %7.2f ms\n", bytes / 1e6, cutMs);
+    std::printf("  plain memcpy of the same bytes:                        %7.2f ms  ratio %.2f (target 2)\n",
+                copyMs, cutMs / copyMs);
+    std::printf("  their textures, made afterwards:                       %7.2f ms\n", median(upload));
+}
+
+}  // namespace
+
+int main() {
+    std::shared_ptr<TimedBackend> timed;
+    // 3 device pixels per content unit: the 4x set.
+    playbench::BenchApp app(1440, 960, [&timed](std::shared_ptr<eng::Backend> inner) {
+        timed = std::make_shared<TimedBackend>(std::move(inner));
+        return timed;
+    });
+    app.prepareSlot(kPieces, 1540, 1280);
+    std::printf("play scene build, 24 pieces, 4x set, 1540 x 1280 photo, median of %d\n", kRuns);
+    timeWholeBuild(app, *timed);
+    timeCut(*timed);
+    return 0;
+}
