@@ -8,6 +8,7 @@
 #include <libexif/exif-data.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -497,8 +498,44 @@ private:
 
 std::shared_ptr<Backend> makeBackend(const BackendOptions& options) { return std::make_shared<SdlBackend>(options); }
 
+namespace {
+
+// Pixel size a PNG or JPEG declares in its header; nullopt for other files or
+// a header that ends early. Read before decoding, so a picture claiming a
+// huge size is refused before any memory is taken for it.
+std::optional<std::pair<long, long>> declaredSize(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::vector<unsigned char> head(64 * 1024);
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    auto be16 = [&](std::size_t i) { return static_cast<long>(head[i]) << 8 | head[i + 1]; };
+    auto be32 = [&](std::size_t i) { return be16(i) << 16 | be16(i + 2); };
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (head.size() >= 24 && std::memcmp(head.data(), png, 8) == 0) return std::make_pair(be32(16), be32(20));
+    if (head.size() < 4 || head[0] != 0xFF || head[1] != 0xD8) return std::nullopt;
+    for (std::size_t i = 2; i + 9 < head.size();) {
+        if (head[i] != 0xFF) return std::nullopt;
+        const unsigned char m = head[i + 1];
+        if (m == 0xFF) {
+            ++i;
+            continue;
+        }
+        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame) return std::make_pair(be16(i + 7), be16(i + 5));
+        i += 2 + static_cast<std::size_t>(be16(i + 2));
+    }
+    return std::nullopt;
+}
+
+// Far beyond any camera's picture; a file claiming more is refused unread.
+constexpr long kMostPixels = 120L * 1000 * 1000;
+
+}  // namespace
+
 std::optional<Bitmap> decodeImageFile(const std::string& path) {
     initImageLibrary();
+    if (auto size = declaredSize(path); size && size->first * size->second > kMostPixels) return std::nullopt;
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return std::nullopt;
     Bitmap b = fromSurface(s);
