@@ -573,6 +573,9 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         setScale(p, fullSize());
         sparkle->x = p.target.x;
         sparkle->y = p.target.y;
+        // The sparkle is drawn where its emitter lies: over the piece it
+        // celebrates, under the arrow.
+        sparkle->toFront();
         backArrow->toFront();
         eng::rt().playSound(chimeSound);
         eng::particles().startEmitter("E1");
@@ -661,6 +664,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         burst->rotation = drawAngle();
         burst->x = e.x;
         burst->y = e.y;
+        burst->toFront();  // over the finished picture; the items and the frame go over it next frame
         rewardItems[index].image->visible = false;
         eng::particles().startEmitter("E3", true);
         return true;

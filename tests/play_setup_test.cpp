@@ -82,7 +82,7 @@ TEST_F(PlaySetup, LayersLieBoardHelpFramePiecesOutlineEmittersArrowAndRandomize)
     }
 }
 
-TEST_F(PlaySetup, AfterThePickUpsAndThePlacementThePiecesTouchedLieAboveTheButtonsAndTheArrowOnTop) {
+TEST_F(PlaySetup, AfterThePickUpsAndThePlacementThePiecesTouchedLieAboveTheButtonsThenTheSparkleAndTheArrow) {
     PlayOptions o;
     o.pieces = 9;
     visit(o);
@@ -93,9 +93,10 @@ TEST_F(PlaySetup, AfterThePickUpsAndThePlacementThePiecesTouchedLieAboveTheButto
     std::vector<std::string> expected{"board", "help", "frame"};
     for (int k = 1; k <= 9; ++k)
         if (k != missed && k != placedPiece) expected.push_back("piece" + std::to_string(k));
-    for (const char* n : {"outline", "E1", "E3", "randomize"}) expected.push_back(n);
+    for (const char* n : {"outline", "E3", "randomize"}) expected.push_back(n);
     expected.push_back("piece" + std::to_string(missed));
     expected.push_back("piece" + std::to_string(placedPiece));
+    expected.push_back("E1");  // its sparkle shows over the piece just placed
     expected.push_back("backarrow");
     EXPECT_EQ(layerNames(), expected);
 }
