@@ -108,19 +108,28 @@ void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
     std::printf("  of which making textures:                              %7.2f ms\n", median(upload));
 }
 
+// Writes over a buffer larger than the caches, so that what is measured next
+// starts from main memory, as a visit's cut does after the photo's decode.
+void evictCaches() {
+    static std::vector<std::uint8_t> sweep(64u << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<std::uint8_t>(sweep[i] + 1);
+}
+
 // The cut alone: 24 masked images over the decoded photo, against a memcpy
-// of the bytes the cut writes.
+// of the bytes the cut writes, each starting with cold caches.
 void timeCut(TimedBackend& backend) {
     auto sheet = eng::newImageSheet("photo1.jpg", eng::Dir::Documents, sheetData());
     std::vector<std::shared_ptr<const eng::Mask>> masks;
     for (int k = 1; k <= kPieces; ++k) masks.push_back(eng::loadMask("24p" + std::to_string(k) + "@4x.png"));
     const auto& table = play::pieceTable(kPieces);
-    std::vector<double> cut, upload, copy;
+    std::vector<double> cut, upload, copy, warmCopy;
     std::size_t bytes = 0;
+    std::vector<std::uint8_t> from, to;
     for (int i = 0; i < kRuns; ++i) {
         auto group = eng::newGroup();
         backend.uploadMs = 0;
         bytes = 0;
+        evictCaches();
         const auto t = Clock::now();
         for (int k = 1; k <= kPieces; ++k) {
             auto img = eng::newImage(group.get(), sheet, k);
@@ -134,16 +143,22 @@ void timeCut(TimedBackend& backend) {
         upload.push_back(backend.uploadMs);
         group->removeSelf();
 
-        std::vector<std::uint8_t> from(bytes, 1), to(bytes);
-        const auto c = Clock::now();
+        from.assign(bytes, 1), to.assign(bytes, 0);
+        evictCaches();
+        auto c = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         copy.push_back(msSince(c));
-        if (to[bytes / 2] != 1) throw std::runtime_error("copy lost");
+        c = Clock::now();
+        std::memcpy(from.data(), to.data(), bytes);
+        warmCopy.push_back(msSince(c));
+        if (from[bytes / 2] != 1) throw std::runtime_error("copy lost");
     }
-    const double cutMs = median(cut), copyMs = median(copy);
-    std::printf("cutting the 24 pieces (%5.1f MB written):               %7.2f ms\n", bytes / 1e6, cutMs);
-    std::printf("  plain memcpy of the same bytes:                        %7.2f ms  ratio %.2f (target 2)\n",
-                copyMs, cutMs / copyMs);
+    const double cutMs = median(cut), copyMs = median(copy), warmMs = median(warmCopy);
+    std::printf("cutting the 24 pieces (%5.1f MB written), cold caches:  %7.2f ms\n", bytes / 1e6, cutMs);
+    std::printf("  plain memcpy of the same bytes, cold caches:           %7.2f ms  ratio %.2f (target 2)\n", copyMs,
+                cutMs / copyMs);
+    std::printf("  plain memcpy of the same bytes, warm caches:           %7.2f ms  ratio %.2f\n", warmMs,
+                cutMs / warmMs);
     std::printf("  their textures, made afterwards:                       %7.2f ms\n", median(upload));
 }
 

@@ -187,6 +187,14 @@ void maskSpan(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* ma
     }
 }
 
+inline void prefetch(const std::uint8_t* p, int bytes) {
+#if defined(__GNUC__)
+    for (int at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+#else
+    (void)p, (void)bytes;
+#endif
+}
+
 // One mask pixel per picture pixel, on whole pixels: each row is copied with
 // its opacity scaled by the mask row it lies under, in one pass. Mask pixel
 // (px + maskX0, py + maskY0) lies over cut pixel (px, py).
@@ -213,6 +221,14 @@ void cutOnePixelPerMaskPixel(const Bitmap& source, const Cut& cut, const Mask& m
         const bool maskRow = my >= 0 && my < m.height;
         const int from = maskRow ? maskLo : hi, to = maskRow ? maskHi : hi;
         for (int px = lo; px < from; ++px) storePixel(dst + px * 4, loadPixel(src(px)) & kColour);
+        // Rows of a cut lie far apart in the photo and the mask; asking for
+        // the row after next ahead of time keeps the copy from waiting on memory.
+        constexpr int kRowsAhead = 2;
+        if (sy + kRowsAhead < source.height)
+            prefetch(source.pixel(0, sy + kRowsAhead) + (static_cast<std::ptrdiff_t>(cut.x0) + lo) * 4, (hi - lo) * 4);
+        if (my >= 0 && my + kRowsAhead < m.height)
+            prefetch(m.values.data() + static_cast<std::size_t>(my + kRowsAhead) * m.width + maskX0 + maskLo,
+                     maskHi - maskLo);
         if (maskRow)
             maskSpan(dst + from * 4, src(from),
                      m.values.data() + static_cast<std::size_t>(my) * m.width + maskX0 + from, to - from);
