@@ -13,19 +13,6 @@ namespace eng {
 
 namespace {
 
-// Draws the subtree as the runtime's render does.
-void drawTree(DrawContext& ctx, Object& o, const Affine& parent, float parentAlpha) {
-    if (!o.visible) return;
-    const float a = parentAlpha * o.alpha;
-    if (a <= 0) return;
-    const Affine world = parent * localTransform(o);
-    o.draw(ctx, world, a);
-    if (auto* g = dynamic_cast<Group*>(&o)) {
-        const auto kids = g->children();
-        for (const auto& k : kids) drawTree(ctx, *k, world, a);
-    }
-}
-
 int devicePixel(float units, float factor, float offset) {
     return static_cast<int>(std::lround(offset + units * factor));
 }
@@ -49,9 +36,7 @@ Bitmap captureContent(float x, float y, float width, float height) {
     const int y1 = std::min(devicePixel(y + height, fit.factor, fit.offsetY), backend.outputHeight());
     if (x1 <= x0 || y1 <= y0) return Bitmap();
 
-    backend.beginFrame(0, 0, 0);
-    DrawContext ctx(backend, fit);
-    drawTree(ctx, r.stage(), Affine{}, 1);
+    r.drawFrame(false);
     Bitmap shot = backend.readPixels(x0, y0, x1 - x0, y1 - y0);
     // Put the whole frame, overlay included, back on the screen.
     r.render();

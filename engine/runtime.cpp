@@ -495,14 +495,25 @@ void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, floa
     }
 }
 
-void Runtime::render() {
+void Runtime::drawFrame(bool withOverlay) {
     backend_->beginFrame(0, 0, 0);
     DrawContext ctx(*backend_, fit_);
     drawObject(ctx, *stage_, Affine{}, 1);
-    drawObject(ctx, *overlay_, Affine{}, 1);
+    if (withOverlay) drawObject(ctx, *overlay_, Affine{}, 1);
+}
+
+void Runtime::render() {
+    drawFrame(true);
     backend_->endFrame();
 }
 
-Bitmap Runtime::screenshot() { return backend_->readPixels(0, 0, backend_->outputWidth(), backend_->outputHeight()); }
+// Read before the frame is shown: a shown frame's pixels are undefined on
+// accelerated renderers.
+Bitmap Runtime::screenshot() {
+    drawFrame(true);
+    Bitmap shot = backend_->readPixels(0, 0, backend_->outputWidth(), backend_->outputHeight());
+    backend_->endFrame();
+    return shot;
+}
 
 }  // namespace eng

@@ -123,7 +123,11 @@ public:
     // One frame: input, timers, tweens, per-frame listeners, late updates, render.
     void step(bool render = true);
     void stepFrames(int frames, bool render = true);
+    // Draws the frame and shows it.
     void render();
+    // Draws the frame without showing it, so its pixels can be read back;
+    // without the overlay it shows only what the game itself drew.
+    void drawFrame(bool withOverlay);
 
     // One-shot timers; ids above 0.
     int performWithDelay(double ms, std::function<void()> fn);
@@ -170,7 +174,7 @@ public:
     void requestExit() { exitRequested_ = true; }
     bool exitRequested() const { return exitRequested_; }
 
-    // The whole output, as last rendered.
+    // The whole output, drawn afresh.
     Bitmap screenshot();
 
     // The state of an engine service (alerts, camera, links...), made on first

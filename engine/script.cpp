@@ -120,7 +120,6 @@ void ScriptRunner::run(const ScriptCommand& c) {
         case T::Click: clickAlert(c.button); break;
         case T::Dismiss: dismissAlert(); break;
         case T::Shot: {
-            rt_.render();
             if (!rt_.backend().savePng(rt_.screenshot(), c.text))
                 throw std::runtime_error("line " + std::to_string(c.line) + ": cannot write '" + c.text + "'");
             break;

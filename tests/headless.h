@@ -52,7 +52,6 @@ public:
         frames(1);
     }
     eng::Bitmap shot() {
-        runtime_->render();
         return runtime_->screenshot();
     }
 
