@@ -86,14 +86,19 @@ TEST_F(PlayDrag, ATapInTheTrayPicksUpAndDropsWithoutPlacing) {
 
 TEST_F(PlayDrag, AFingerSlidingOntoALoosePiecePicksItUpWithoutAJump) {
     visit();
+    // A piece taken and let go first: the hand is free again afterwards.
+    const int first = visibleUnplaced().back();
+    drag(first, {300, 100});
+    app->frames(40);
+    const int boingsBefore = plays("boing2.wav");
     const int k = anyTrayPiece();
     const Point slot = at(k);
     const auto onPiece = touchPointOn(piece(k));
     ASSERT_TRUE(onPiece);
     touch(eng::Phase::Began, freePoint());  // nothing listens there
-    EXPECT_EQ(plays("boing2.wav"), 0);
+    EXPECT_EQ(plays("boing2.wav"), boingsBefore);
     touch(eng::Phase::Moved, *onPiece);
-    EXPECT_EQ(plays("boing2.wav"), 1);
+    EXPECT_EQ(plays("boing2.wav"), boingsBefore + 1);
     EXPECT_FLOAT_EQ(at(k).x, slot.x);  // no jump on the pick-up
     EXPECT_FLOAT_EQ(at(k).y, slot.y);
     touch(eng::Phase::Moved, {onPiece->x + 100, onPiece->y + 50});
@@ -103,11 +108,12 @@ TEST_F(PlayDrag, AFingerSlidingOntoALoosePiecePicksItUpWithoutAJump) {
     for (int j : visibleUnplaced())
         if (j != k)
             if (auto p = touchPointOn(piece(j))) touch(eng::Phase::Moved, *p);
-    EXPECT_EQ(plays("boing2.wav"), 1);
+    EXPECT_EQ(plays("boing2.wav"), boingsBefore + 1);
     // The release's own position is not applied.
     const Point held = at(k);
+    const int returns = plays("return1.wav");
     touch(eng::Phase::Ended, {5, 5});
-    EXPECT_EQ(plays("return1.wav"), 1);
+    EXPECT_EQ(plays("return1.wav"), returns + 1);
     EXPECT_NEAR(at(k).x, held.x, 16);
 }
 
@@ -163,16 +169,18 @@ TEST_F(PlayDrag, AReleaseThatIsTheFirstEventOverAPieceStillRunsItsSnapTest) {
 }
 
 TEST_F(PlayDrag, APressOnTheArrowOrTheButtonNeverReachesAPieceBeneath) {
-    PlayOptions o;
-    o.pieces = 24;
-    o.secondsBeforeVisit = 5;  // a deal whose slot 11 and 12 pieces reach under the randomize button
-    visit(o);
+    // A deal whose slot 11 or 12 piece reaches under the randomize button.
     std::optional<std::pair<int, Point>> beneath;
-    const auto& button = *find("randomize");
-    for (int k : visibleUnplaced())
-        for (float y = 293.5f; y < 319 && !beneath; y += 1)
-            for (float x = 29.5f; x < 57 && !beneath; x += 1)
-                if (button.contains(x, y) && piece(k).contains(x, y)) beneath = std::make_pair(k, Point{x, y});
+    for (int seconds = 0; seconds < 20 && !beneath; ++seconds) {
+        PlayOptions o;
+        o.pieces = 24, o.secondsBeforeVisit = seconds;
+        visit(o);
+        const auto& button = *find("randomize");
+        for (int k : visibleUnplaced())
+            for (float y = 293.5f; y < 319 && !beneath; y += 1)
+                for (float x = 29.5f; x < 57 && !beneath; x += 1)
+                    if (button.contains(x, y) && piece(k).contains(x, y)) beneath = std::make_pair(k, Point{x, y});
+    }
     ASSERT_TRUE(beneath);
     const Point slot = at(beneath->first);
     touch(eng::Phase::Began, beneath->second);
