@@ -82,6 +82,14 @@ TEST_F(RenderTest, RotatedScaledSpriteFrame) {
     expectNear(at(shot, 230, 160), {255, 0, 255}, 8, "left");
     expectNear(at(shot, 240, 135), {0, 0, 0}, 0, "above");
     expectNear(at(shot, 265, 160), {0, 0, 0}, 0, "beyond");
+    // An eighth of a turn: the frame's top faces up and to the right, its corners
+    // lie on the axes, and the unturned square's corner is empty.
+    s->rotation = 45;
+    const auto turned = app.shot();
+    expectNear(at(turned, 247, 153), {255, 255, 0}, 8, "upper right");
+    expectNear(at(turned, 233, 167), {255, 0, 255}, 8, "lower left");
+    expectNear(at(turned, 262, 160), {255, 255, 0}, 8, "corner on the axis");
+    expectNear(at(turned, 259, 141), {0, 0, 0}, 0, "unturned corner");
 }
 
 TEST_F(RenderTest, MaskedImageShowsOnlyWhatTheMaskLetsThrough) {

@@ -8,6 +8,7 @@
 #include <libexif/exif-data.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -274,7 +275,37 @@ public:
         int flip = SDL_FLIP_NONE;
         if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
         if (c.flipY) flip |= SDL_FLIP_VERTICAL;
+        const bool quarterTurn = std::fmod(std::fabs(c.angle), 90.0f) == 0.0f;
+        if (software_ && !quarterTurn) {
+            // The software renderer turns a copy through a full rotated
+            // surface; as two triangles it samples nearest but is much faster.
+            drawTurned(t, src, c);
+            return;
+        }
         SDL_RenderCopyExF(renderer_, t, &src, &dst, c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    }
+
+    void drawTurned(SDL_Texture* t, const SDL_Rect& src, const DrawCommand& c) {
+        int tw = 1, th = 1;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        const float rad = c.angle * 3.14159265358979f / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        // Corners of the destination turned about its top-left corner.
+        const SDL_FPoint p0{c.dstX, c.dstY};
+        const SDL_FPoint p1{c.dstX + c.dstW * cs, c.dstY + c.dstW * sn};
+        const SDL_FPoint p3{c.dstX - c.dstH * sn, c.dstY + c.dstH * cs};
+        const SDL_FPoint p2{p1.x + p3.x - p0.x, p1.y + p3.y - p0.y};
+        float u0 = static_cast<float>(src.x) / tw, u1 = static_cast<float>(src.x + src.w) / tw;
+        float v0 = static_cast<float>(src.y) / th, v1 = static_cast<float>(src.y + src.h) / th;
+        if (c.flipX) std::swap(u0, u1);
+        if (c.flipY) std::swap(v0, v1);
+        const SDL_Color colour{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        const SDL_Vertex v[4] = {{p0, colour, {u0, v0}}, {p1, colour, {u1, v0}}, {p2, colour, {u1, v1}},
+                                 {p3, colour, {u0, v1}}};
+        static const int corners[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, t, v, 4, corners, 6);
     }
 
     void endFrame() override {
