@@ -49,16 +49,6 @@ protected:
         return face ? originOf(*face) : Point{-100, -100};
     }
 
-    void backKey() {
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::Key;
-        e.key = "back";
-        e.down = true;
-        app.rt().queueInput(e);
-        e.down = false;
-        app.rt().queueInput(e);
-        app.frames(1);
-    }
 
     std::vector<std::string> openTitles() {
         std::vector<std::string> titles;
@@ -95,7 +85,7 @@ TEST_F(AlertTest, EachWayOfClosingAnswersTheTopmostOnly) {
         if (how == "dismiss") {
             EXPECT_TRUE(eng::dismissAlert());
         }
-        if (how == "back key") backKey();
+        if (how == "back key") app.backKey();
 
         EXPECT_EQ(answers, (std::vector<std::string>{"newer:" + std::to_string(c.expected)}));
         EXPECT_EQ(openTitles(), (std::vector<std::string>{"older"}));
@@ -157,7 +147,7 @@ TEST_F(AlertTest, TouchesAndKeysDoNotReachTheSceneWhileAnAlertIsOpen) {
     app.tap(20, 20);  // on the backdrop
     const Point ok = button(1);
     app.tap(ok.x, ok.y);  // closes the second
-    backKey();            // closes the first
+    app.backKey();            // closes the first
     EXPECT_EQ(answers, (std::vector<std::string>{"second:1", "first:0"}));
     EXPECT_EQ(sceneTouches, 0);
     EXPECT_EQ(sceneKeys, 0);

@@ -25,10 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
-
 const Rgb kRed{220, 30, 30}, kBlue{30, 40, 210}, kGreen{30, 200, 60};
 
 eng::Bitmap solid(int w, int h, Rgb c) {
@@ -384,16 +380,6 @@ protected:
         app.tap(p->first, p->second);
     }
 
-    void pressBack() {
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::Key;
-        e.key = "back";
-        e.down = true;
-        app.rt().queueInput(e);
-        e.down = false;
-        app.rt().queueInput(e);
-        app.frames(1);
-    }
 };
 
 TEST_F(PickerTest, ShowsTheFolderPicturesAndATapPicksOne) {
@@ -430,7 +416,7 @@ TEST_F(PickerTest, BackControlAndBackKeyCloseWithoutAPicture) {
         pick();
         app.frames(1);
         if (byKey) {
-            pressBack();
+            app.backKey();
         } else {
             tapOn("picker back");
         }

@@ -9,21 +9,6 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb at(const eng::Bitmap& shot, int x, int y) {
-    const std::uint8_t* p = shot.pixel(x, y);
-    return {p[0], p[1], p[2]};
-}
-
-void expectNear(Rgb got, Rgb want, int tolerance, const char* where) {
-    EXPECT_LE(std::abs(got.r - want.r), tolerance) << where << " r " << got.r;
-    EXPECT_LE(std::abs(got.g - want.g), tolerance) << where << " g " << got.g;
-    EXPECT_LE(std::abs(got.b - want.b), tolerance) << where << " b " << got.b;
-}
-
 void fill(eng::Bitmap& b, int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t bl,
           std::uint8_t a = 255) {
     for (int y = y0; y < y1; ++y)
@@ -56,10 +41,10 @@ TEST_F(RenderTest, HalfTransparentImageBlendsOverARect) {
     auto img = eng::newImage(nullptr, "red.png", 100, 100);
     img->x = 240, img->y = 160;
     const auto shot = app.shot();
-    expectNear(at(shot, 240, 160), {128, 0, 127}, 3, "inside");
-    expectNear(at(shot, 100, 160), {0, 0, 255}, 0, "outside");
+    expectPixelNear(pixelAt(shot, 240, 160), {128, 0, 127}, 3, "inside");
+    expectPixelNear(pixelAt(shot, 100, 160), {0, 0, 255}, 0, "outside");
     img->alpha = 0.5f;  // object alpha multiplies the picture's own
-    expectNear(at(app.shot(), 240, 160), {64, 0, 191}, 3, "faded");
+    expectPixelNear(pixelAt(app.shot(), 240, 160), {64, 0, 191}, 3, "faded");
 }
 
 TEST_F(RenderTest, RotatedScaledSpriteFrame) {
@@ -78,18 +63,18 @@ TEST_F(RenderTest, RotatedScaledSpriteFrame) {
     s->x = 240, s->y = 160, s->rotation = 90, s->xScale = 2, s->yScale = 2;
     const auto shot = app.shot();
     // A quarter turn clockwise puts the frame's top on the right; scale 2 makes it 40 wide.
-    expectNear(at(shot, 250, 160), {255, 255, 0}, 8, "right");
-    expectNear(at(shot, 230, 160), {255, 0, 255}, 8, "left");
-    expectNear(at(shot, 240, 135), {0, 0, 0}, 0, "above");
-    expectNear(at(shot, 265, 160), {0, 0, 0}, 0, "beyond");
+    expectPixelNear(pixelAt(shot, 250, 160), {255, 255, 0}, 8, "right");
+    expectPixelNear(pixelAt(shot, 230, 160), {255, 0, 255}, 8, "left");
+    expectPixelNear(pixelAt(shot, 240, 135), {0, 0, 0}, 0, "above");
+    expectPixelNear(pixelAt(shot, 265, 160), {0, 0, 0}, 0, "beyond");
     // An eighth of a turn: the frame's top faces up and to the right, its corners
     // lie on the axes, and the unturned square's corner is empty.
     s->rotation = 45;
     const auto turned = app.shot();
-    expectNear(at(turned, 247, 153), {255, 255, 0}, 8, "upper right");
-    expectNear(at(turned, 233, 167), {255, 0, 255}, 8, "lower left");
-    expectNear(at(turned, 262, 160), {255, 255, 0}, 8, "corner on the axis");
-    expectNear(at(turned, 259, 141), {0, 0, 0}, 0, "unturned corner");
+    expectPixelNear(pixelAt(turned, 247, 153), {255, 255, 0}, 8, "upper right");
+    expectPixelNear(pixelAt(turned, 233, 167), {255, 0, 255}, 8, "lower left");
+    expectPixelNear(pixelAt(turned, 262, 160), {255, 255, 0}, 8, "corner on the axis");
+    expectPixelNear(pixelAt(turned, 259, 141), {0, 0, 0}, 0, "unturned corner");
 }
 
 TEST_F(RenderTest, MaskedImageShowsOnlyWhatTheMaskLetsThrough) {
@@ -104,8 +89,8 @@ TEST_F(RenderTest, MaskedImageShowsOnlyWhatTheMaskLetsThrough) {
     img->x = 240, img->y = 160, img->xScale = 4, img->yScale = 4;
     img->setMask(eng::loadMask("half.png"));
     const auto shot = app.shot();
-    expectNear(at(shot, 220, 160), {0, 0, 0}, 0, "masked half");
-    expectNear(at(shot, 260, 160), {255, 255, 255}, 0, "shown half");
+    expectPixelNear(pixelAt(shot, 220, 160), {0, 0, 0}, 0, "masked half");
+    expectPixelNear(pixelAt(shot, 260, 160), {255, 255, 255}, 0, "shown half");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,9 +55,36 @@ public:
     eng::Bitmap shot() {
         return runtime_->screenshot();
     }
+    // The hardware back key, pressed and released, then one frame.
+    void backKey() {
+        eng::InputEvent key;
+        key.type = eng::InputEvent::Type::Key;
+        key.key = "back";
+        for (bool down : {true, false}) {
+            key.down = down;
+            runtime_->queueInput(key);
+        }
+        frames(1);
+    }
 
 private:
     std::filesystem::path root_;
     std::shared_ptr<eng::Backend> backend_;
     std::unique_ptr<eng::Runtime> runtime_;
 };
+
+// A screen pixel's colour, and a check that it is near the one wanted.
+struct Rgb {
+    int r, g, b;
+};
+
+inline Rgb pixelAt(const eng::Bitmap& shot, int x, int y) {
+    const std::uint8_t* p = shot.pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+inline void expectPixelNear(Rgb got, Rgb want, int tolerance, const std::string& where) {
+    EXPECT_LE(std::abs(got.r - want.r), tolerance) << where << " r " << got.r;
+    EXPECT_LE(std::abs(got.g - want.g), tolerance) << where << " g " << got.g;
+    EXPECT_LE(std::abs(got.b - want.b), tolerance) << where << " b " << got.b;
+}

@@ -16,21 +16,6 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb at(const eng::Bitmap& shot, int x, int y) {
-    const std::uint8_t* p = shot.pixel(x, y);
-    return {p[0], p[1], p[2]};
-}
-
-void expectNear(Rgb got, Rgb want, int tolerance, const std::string& where) {
-    EXPECT_LE(std::abs(got.r - want.r), tolerance) << where << " r " << got.r;
-    EXPECT_LE(std::abs(got.g - want.g), tolerance) << where << " g " << got.g;
-    EXPECT_LE(std::abs(got.b - want.b), tolerance) << where << " b " << got.b;
-}
-
 class ParticlesTest : public ::testing::Test {
 protected:
     HeadlessApp app;
@@ -392,7 +377,7 @@ TEST_F(ParticlesTest, AMissingParticleImageIsReportedOnceAndDrawsNothing) {
     EXPECT_EQ(e->particles().size(), 3u);
     const auto shot = app.shot();
     app.shot();
-    expectNear(at(shot, 240, 160), {0, 0, 0}, 0, "nothing drawn");
+    expectPixelNear(pixelAt(shot, 240, 160), {0, 0, 0}, 0, "nothing drawn");
     EXPECT_EQ(app.rt().errorCount(), errors + 1);
     EXPECT_FALSE(ps->attachParticleType("E", "none", 1, 500, 0));
     EXPECT_FALSE(ps->attachParticleType("none", "T", 1, 500, 0));
@@ -408,22 +393,22 @@ TEST_F(ParticlesTest, ParticlesAreDrawnWhereTheyWereReleasedInTheirEmittersGroup
     e->x = 140;
     startNextFrame("E", true);
     app.frames(1);
-    expectNear(at(app.shot(), 240, 160), {255, 255, 255}, 0, "released at the emitter");
+    expectPixelNear(pixelAt(app.shot(), 240, 160), {255, 255, 255}, 0, "released at the emitter");
     e->x = 0, e->y = 0;  // moved after the release
     auto shot = app.shot();
-    expectNear(at(shot, 240, 160), {255, 255, 255}, 0, "stays where released");
-    expectNear(at(shot, 100, 0), {0, 0, 0}, 0, "not at the moved emitter");
+    expectPixelNear(pixelAt(shot, 240, 160), {255, 255, 255}, 0, "stays where released");
+    expectPixelNear(pixelAt(shot, 100, 0), {0, 0, 0}, 0, "not at the moved emitter");
     scene->x = 0;
     shot = app.shot();
-    expectNear(at(shot, 140, 160), {255, 255, 255}, 0, "moves with its group");
-    expectNear(at(shot, 240, 160), {0, 0, 0}, 0, "left the old place");
+    expectPixelNear(pixelAt(shot, 140, 160), {255, 255, 255}, 0, "moves with its group");
+    expectPixelNear(pixelAt(shot, 240, 160), {0, 0, 0}, 0, "left the old place");
 
     ps->cleanUp();
     auto marked = ps->createEmitter("M", 60, 60, 0, true, false);
     auto plain = ps->createEmitter("P", 400, 60, 0, false, false);
     shot = app.shot();
-    expectNear(at(shot, 60, 60), {255, 255, 255}, 0, "marker of its own");
-    expectNear(at(shot, 400, 60), {0, 0, 0}, 0, "no marker");
+    expectPixelNear(pixelAt(shot, 60, 60), {255, 255, 255}, 0, "marker of its own");
+    expectPixelNear(pixelAt(shot, 400, 60), {0, 0, 0}, 0, "no marker");
 }
 
 TEST_F(ParticlesTest, BlendingAddsSubtractsAndFallsBackWhereTheRendererRefusesSubtraction) {
@@ -452,8 +437,8 @@ TEST_F(ParticlesTest, BlendingAddsSubtractsAndFallsBackWhereTheRendererRefusesSu
         startNextFrame("E", true);
         app.frames(1);
         const auto shot = app.shot();
-        expectNear(at(shot, 240, 160), subtracts ? c.subtracted : c.fallenBack, 2, "particle");
-        expectNear(at(shot, 300, 160), {128, 128, 128}, 1, "background");
+        expectPixelNear(pixelAt(shot, 240, 160), subtracts ? c.subtracted : c.fallenBack, 2, "particle");
+        expectPixelNear(pixelAt(shot, 300, 160), {128, 128, 128}, 1, "background");
         ps->cleanUp();
     }
 }

@@ -111,16 +111,7 @@ protected:
         if (!image) throw std::runtime_error("no splash image " + file);
         return *image;
     }
-    void pressBack() {
-        for (bool down : {true, false}) {
-            eng::InputEvent key;
-            key.type = eng::InputEvent::Type::Key;
-            key.key = "back";
-            key.down = down;
-            rt().queueInput(key);
-        }
-        app_->frames(1);
-    }
+    void pressBack() { app_->backKey(); }
     fs::path ratingFile() const { return data_ / "documents" / "rating.data"; }
     std::optional<std::string> ratingState() const { return eng::readFile(ratingFile()); }
     void setRatingState(const std::string& token) {
