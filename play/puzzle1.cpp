@@ -161,7 +161,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         group = eng::newGroup();
         loadSounds();
         if (!readSettings()) return giveUp();
-        seedRandom();
+        shell::seedRandom();
         pieceSet = play::pieceSetFor(eng::rt().contentScale());
         auto sheet = eng::newImageSheet(slotPhotoName(slot), eng::Dir::Documents,
                                         imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)));
@@ -220,12 +220,6 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         return true;
     }
 
-    void seedRandom() {
-        const auto seconds = static_cast<long long>(std::floor(eng::rt().clockSeconds()));
-        shell::random().seed(static_cast<std::mt19937::result_type>(seconds));
-        shell::random()();
-        shell::random()();
-    }
 
     // Nothing to play: the board shows while the scene fades in, then the
     // home screen comes back. Nothing is stored.

@@ -122,14 +122,6 @@ void setBuildGlobals(Edition edition) {
     g_globals.allowpicturesondevice = true;
 }
 
-void seedRandom() {
-    const auto seconds = static_cast<std::int64_t>(std::floor(eng::rt().clockSeconds()));
-    random().seed(static_cast<std::mt19937::result_type>(seconds));
-    // The first draws after seeding are thrown away.
-    random()();
-    random()();
-}
-
 void writeSettingsDefaults() {
     auto settings = eng::Box::open("settings");
     storeSettingsDefaults(*settings);
@@ -191,6 +183,14 @@ void handOver() {
 Edition buildEdition() { return rating::editionNamed(buildsettings::edition).value_or(Edition::google); }
 
 const Globals& globals() { return g_globals; }
+
+void seedRandom() {
+    const auto seconds = static_cast<std::int64_t>(std::floor(eng::rt().clockSeconds()));
+    random().seed(static_cast<std::mt19937::result_type>(seconds));
+    // The first draws after seeding are thrown away.
+    random()();
+    random()();
+}
 
 std::mt19937& random() {
     static std::mt19937 generator;

@@ -55,6 +55,8 @@ const Globals& globals();
 
 // The game's one random generator, seeded by start-up from the clock.
 std::mt19937& random();
+// Seeds it with the clock in whole seconds and throws away two draws.
+void seedRandom();
 
 // Start-up, run once at launch after the scenes are registered.
 void start(Edition edition);
