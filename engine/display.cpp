@@ -36,6 +36,25 @@ const char* phaseName(Phase phase) {
     return "";
 }
 
+namespace {
+
+// Frame k (1-based) of a sheet and where it lies in a picture of the given
+// pixel size: sheet units spread over the whole picture.
+struct FramePixels {
+    const SheetFrame& frame;
+    float x, y, width, height;
+};
+
+std::optional<FramePixels> framePixels(const ImageSheetData& data, int k, int pixelWidth, int pixelHeight) {
+    if (k < 1 || k > static_cast<int>(data.frames.size())) return std::nullopt;
+    const SheetFrame& fr = data.frames[static_cast<std::size_t>(k - 1)];
+    const float px = pixelWidth / std::max(data.sheetContentWidth, 1.0f);
+    const float py = pixelHeight / std::max(data.sheetContentHeight, 1.0f);
+    return FramePixels{fr, fr.x * px, fr.y * py, fr.width * px, fr.height * py};
+}
+
+}  // namespace
+
 // ---- Object ----
 
 Object::~Object() = default;
@@ -338,12 +357,9 @@ void Image::onMaskChanged() {
     }
     // The picture's own pixel rectangle: the sheet frame, or the whole file.
     float fx0 = 0, fy0 = 0, fw = static_cast<float>(source->width), fh = static_cast<float>(source->height);
-    if (sheet && frame && *frame >= 1 && *frame <= static_cast<int>(sheet->data.frames.size())) {
-        const SheetFrame& fr = sheet->data.frames[static_cast<std::size_t>(*frame - 1)];
-        const float px = source->width / std::max(sheet->data.sheetContentWidth, 1.0f);
-        const float py = source->height / std::max(sheet->data.sheetContentHeight, 1.0f);
-        fx0 = fr.x * px, fy0 = fr.y * py, fw = fr.width * px, fh = fr.height * py;
-    }
+    if (sheet && frame)
+        if (auto f = framePixels(sheet->data, *frame, source->width, source->height))
+            fx0 = f->x, fy0 = f->y, fw = f->width, fh = f->height;
     const auto& m = mask();
     if (!m) {
         texture = sheet ? sheet->texture : r.loadTexture(file, dir);
@@ -572,14 +588,12 @@ void Sprite::advance(double nowMs) {
 
 void Sprite::draw(DrawContext& ctx, const Affine& world, float a) {
     if (!sheet || !sheet->texture) return;
-    const int f = frame();
-    if (f < 1 || f > static_cast<int>(sheet->data.frames.size())) return;
-    const SheetFrame& fr = sheet->data.frames[static_cast<std::size_t>(f - 1)];
-    const float px = sheet->texture->width() / std::max(sheet->data.sheetContentWidth, 1.0f);
-    const float py = sheet->texture->height() / std::max(sheet->data.sheetContentHeight, 1.0f);
+    const auto f = framePixels(sheet->data, frame(), sheet->texture->width(), sheet->texture->height());
+    if (!f) return;
+    const SheetFrame& fr = f->frame;
     const float ox = fr.trimmed ? fr.sourceX : 0, oy = fr.trimmed ? fr.sourceY : 0;
-    ctx.drawTexture(*sheet->texture, fr.x * px, fr.y * py, fr.width * px, fr.height * py, ox, oy, fr.width,
-                    fr.height, world, Color{}, a);
+    ctx.drawTexture(*sheet->texture, f->x, f->y, f->width, f->height, ox, oy, fr.width, fr.height, world, Color{},
+                    a);
 }
 
 // ---- Creation ----
@@ -659,13 +673,11 @@ std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>
         img->file = sheet->file;
         img->dir = sheet->dir;
         img->texture = sheet->texture;
-        if (frame >= 1 && frame <= static_cast<int>(sheet->data.frames.size()) && sheet->texture) {
-            const SheetFrame& fr = sheet->data.frames[static_cast<std::size_t>(frame - 1)];
-            const float px = sheet->texture->width() / std::max(sheet->data.sheetContentWidth, 1.0f);
-            const float py = sheet->texture->height() / std::max(sheet->data.sheetContentHeight, 1.0f);
-            img->srcX = fr.x * px, img->srcY = fr.y * py, img->srcW = fr.width * px, img->srcH = fr.height * py;
-            img->width = fr.width;
-            img->height = fr.height;
+        if (auto f = sheet->texture ? framePixels(sheet->data, frame, sheet->texture->width(), sheet->texture->height())
+                                    : std::nullopt) {
+            img->srcX = f->x, img->srcY = f->y, img->srcW = f->width, img->srcH = f->height;
+            img->width = f->frame.width;
+            img->height = f->frame.height;
         }
     }
     return adopt(parent, img);
