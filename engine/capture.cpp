@@ -1,9 +1,5 @@
 #include "engine/capture.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,13 +11,6 @@ namespace {
 
 int devicePixel(float units, float factor, float offset) {
     return static_cast<int>(std::lround(offset + units * factor));
-}
-
-bool syncFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 }  // namespace
@@ -44,19 +33,10 @@ Bitmap captureContent(float x, float y, float width, float height) {
 }
 
 bool saveJpegAtomically(const Bitmap& picture, const std::filesystem::path& path) {
-    if (picture.empty() || path.filename().empty() || !Runtime::exists()) return false;
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    const bool written = rt().backend().saveJpeg(picture, temporary, kJpegQuality) && syncFile(temporary);
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (picture.empty() || !Runtime::exists()) return false;
+    return writeAtomically(path, [&picture](const std::filesystem::path& temporary) {
+        return rt().backend().saveJpeg(picture, temporary.string(), kJpegQuality);
+    });
 }
 
 bool saveJpeg(const Bitmap& picture, const std::string& file, Dir dir) {

@@ -136,7 +136,7 @@ std::optional<std::string> readFile(const fs::path& path) {
     return bytes;
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
+bool writeAtomically(const fs::path& path, const std::function<bool(const fs::path& temporary)>& write) {
     if (path.filename().empty()) return false;
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
@@ -144,17 +144,32 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     // A hidden, unique name in the target's own folder, so the rename never
     // crosses file systems and never meets another writer's temporary file.
     std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(temporary.data());
+    const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
+    ::close(fd);
 
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
+    bool written = write(temporary);
+    if (written) {
+        // Flushed to the disk before the rename, so the target is never half a file.
+        const int synced = ::open(temporary.c_str(), O_RDONLY);
+        written = synced >= 0 && ::fsync(synced) == 0;
+        if (synced >= 0) written = ::close(synced) == 0 && written;
+    }
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
     syncFolder(folder);
     return true;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    return writeAtomically(path, [bytes](const fs::path& temporary) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0) return false;
+        const bool written = writeAll(fd, bytes);
+        return ::close(fd) == 0 && written;
+    });
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // The app's directories and safe file writing.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,9 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 // the target, so the target is either the old or the new content. False on failure,
 // and the target is then untouched.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// The same for a writer that needs a file name of its own (an image encoder):
+// write fills the temporary file it is given and says whether it succeeded.
+bool writeAtomically(const std::filesystem::path& path,
+                     const std::function<bool(const std::filesystem::path& temporary)>& write);
 
 }  // namespace eng
