@@ -62,23 +62,12 @@ public:
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
         root_ = pattern;
         eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, root_));
-        eng::sdl::BackendOptions bo;
-        bo.headless = true;
-        bo.width = width;
-        bo.height = height;
-        backend_ = eng::sdl::makeBackend(bo);
-        if (wrap) backend_ = wrap(backend_);
-        eng::RuntimeOptions ro;
-        ro.width = width;
-        ro.height = height;
-        ro.headless = true;
-        runtime_ = std::make_unique<eng::Runtime>(backend_, ro);
+        runtime_ = eng::sdl::makeHeadlessRuntime(width, height, wrap);
         runtime_->scenes().registerScene("puzzle1", puzzle1::new_);
         runtime_->scenes().registerScene("title", [] { return eng::newGroup(); });
     }
     ~BenchApp() {
         runtime_.reset();
-        backend_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
@@ -157,7 +146,6 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::shared_ptr<eng::Backend> backend_;
     std::unique_ptr<eng::Runtime> runtime_;
 };
 

@@ -22,20 +22,10 @@ public:
         root_ = pattern;
         if (resources.empty()) resources = JIGWELL_RESOURCE_DIR;
         eng::setDirectories(eng::defaultDirectories(resources, root_));
-        eng::sdl::BackendOptions bo;
-        bo.headless = true;
-        bo.width = width;
-        bo.height = height;
-        backend_ = eng::sdl::makeBackend(bo);
-        eng::RuntimeOptions ro;
-        ro.width = width;
-        ro.height = height;
-        ro.headless = true;
-        runtime_ = std::make_unique<eng::Runtime>(backend_, ro);
+        runtime_ = eng::sdl::makeHeadlessRuntime(width, height);
     }
     ~HeadlessApp() {
         runtime_.reset();
-        backend_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
@@ -69,7 +59,6 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::shared_ptr<eng::Backend> backend_;
     std::unique_ptr<eng::Runtime> runtime_;
 };
 

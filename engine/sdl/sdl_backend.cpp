@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/runtime.h"
+
 namespace eng::sdl {
 
 namespace {
@@ -528,6 +530,21 @@ private:
 }  // namespace
 
 std::shared_ptr<Backend> makeBackend(const BackendOptions& options) { return std::make_shared<SdlBackend>(options); }
+
+std::unique_ptr<Runtime> makeHeadlessRuntime(
+    int width, int height, const std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)>& wrap) {
+    BackendOptions bo;
+    bo.headless = true;
+    bo.width = width;
+    bo.height = height;
+    std::shared_ptr<Backend> backend = makeBackend(bo);
+    if (wrap) backend = wrap(backend);
+    RuntimeOptions ro;
+    ro.width = width;
+    ro.height = height;
+    ro.headless = true;
+    return std::make_unique<Runtime>(backend, ro);
+}
 
 namespace {
 

@@ -2,10 +2,15 @@
 // The SDL2 backends: a resizable window with an accelerated renderer and
 // SDL_mixer sound, or a headless software renderer with no window and no
 // sound device. Both draw the same pixels from the same commands.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/backend.h"
+
+namespace eng {
+class Runtime;
+}
 
 namespace eng::sdl {
 
@@ -19,6 +24,12 @@ struct BackendOptions {
 // Throws std::runtime_error with a readable reason when SDL cannot start
 // (for example no display for a window).
 std::shared_ptr<Backend> makeBackend(const BackendOptions& options);
+
+// A headless runtime over a software screen of the given size, as tests and
+// benchmarks use it; wrap, when given, stands between it and the backend.
+std::unique_ptr<Runtime> makeHeadlessRuntime(
+    int width, int height,
+    const std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)>& wrap = {});
 
 // Decoding and encoding without a renderer, for tools and tests.
 std::optional<Bitmap> decodeImageFile(const std::string& path);
