@@ -123,8 +123,8 @@ struct DrawnButton {
 class AlertService {
 public:
     AlertService() {
-        addOverlayInput(OverlayInput{kAlertInputRank, [this](const TouchEvent& e) { return onTouch(e); },
-                                     [this](const KeyEvent& k) { return onKey(k); }});
+        rt().addOverlayInput({kAlertInputRank, [this](const TouchEvent& e) { return onTouch(e); },
+                              [this](const KeyEvent& k) { return onKey(k); }});
         // Registered from a timer so that it never joins the late updates while they run.
         rt().performWithDelay(0, [this] { rt().addLateUpdate([this] { keepLaidOut(); }); });
     }

@@ -54,8 +54,8 @@ std::shared_ptr<Image> newBlock(Group& parent, const std::shared_ptr<Texture>& w
 class Picker {
 public:
     Picker() {
-        addOverlayInput(OverlayInput{kPickerInputRank, [this](const TouchEvent& e) { return onTouch(e); },
-                                     [this](const KeyEvent& k) { return onKey(k); }});
+        rt().addOverlayInput({kPickerInputRank, [this](const TouchEvent& e) { return onTouch(e); },
+                              [this](const KeyEvent& k) { return onKey(k); }});
         // Registered from a timer so that it never joins the late updates while they run.
         rt().performWithDelay(0, [this] { rt().addLateUpdate([this] { update(); }); });
     }

@@ -134,8 +134,7 @@ Runtime::~Runtime() {
     frameListeners_.clear();
     lateUpdates_.clear();
     keyListener = nullptr;
-    overlayTouch = nullptr;
-    overlayKey = nullptr;
+    overlayInputs_.clear();
     scenes_.reset();
     stage_->removeSelf();
     overlay_->removeSelf();
@@ -362,7 +361,7 @@ void Runtime::deliverTouch(const QueuedTouch& t) {
     }
     const bool ends = t.phase == Phase::Ended || t.phase == Phase::Cancelled;
     TouchEvent ev{t.phase, t.x, t.y, touchStartX_, touchStartY_, nullptr};
-    if (overlayTouch && overlayTouch(ev)) {
+    if (offerToOverlay(ev, &OverlayInput::touch)) {
         if (ends) touchDown_ = false, focus_ = {};
         return;
     }
@@ -393,8 +392,23 @@ void Runtime::deliverTouch(const QueuedTouch& t) {
     }
 }
 
+void Runtime::addOverlayInput(OverlayInput input) {
+    auto at = std::find_if(overlayInputs_.begin(), overlayInputs_.end(),
+                           [&](const OverlayInput& i) { return i.rank < input.rank; });
+    overlayInputs_.insert(at, std::move(input));
+}
+
+// A copy is asked, so a screen may register another while one answers.
+template <class Event, class Hook>
+bool Runtime::offerToOverlay(const Event& event, Hook hook) const {
+    const std::vector<OverlayInput> inputs = overlayInputs_;
+    for (const auto& input : inputs)
+        if (const auto& fn = input.*hook; fn && fn(event)) return true;
+    return false;
+}
+
 void Runtime::deliverKey(const KeyEvent& k) {
-    if (overlayKey && overlayKey(k)) return;
+    if (offerToOverlay(k, &OverlayInput::key)) return;
     bool handled = keyListener && keyListener(k);
     // An unhandled press of the back key does what the platform does: it leaves the app.
     if (!handled && k.keyName == "back" && k.down) requestExit();

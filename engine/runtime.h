@@ -150,9 +150,15 @@ public:
     void setFocus(Object* object);
     Object* focus() const;
     std::function<bool(const KeyEvent&)> keyListener;
-    // Consulted first for every touch and key; returns true when it took the event.
-    std::function<bool(const TouchEvent&)> overlayTouch;
-    std::function<bool(const KeyEvent&)> overlayKey;
+    // The engine's own screens in the overlay (alerts, the photo picker) are
+    // offered every touch and key before the scene, highest rank first; the
+    // first that takes an event (returns true) ends it.
+    struct OverlayInput {
+        int rank = 0;
+        std::function<bool(const TouchEvent&)> touch;
+        std::function<bool(const KeyEvent&)> key;
+    };
+    void addOverlayInput(OverlayInput input);
 
     // Sounds; the log records every play for tests and dumps.
     int loadSound(const std::string& file, Dir dir = Dir::Resource);
@@ -210,6 +216,8 @@ private:
     };
 
     void processInput();
+    template <class Event, class Hook>
+    bool offerToOverlay(const Event& event, Hook hook) const;
     void deliverTouch(const QueuedTouch& t);
     void deliverKey(const KeyEvent& k);
     void runTimers();
@@ -231,6 +239,7 @@ private:
     std::vector<std::function<void()>> lateUpdates_;
     std::vector<QueuedTouch> touches_;
     std::vector<KeyEvent> keys_;
+    std::vector<OverlayInput> overlayInputs_;  // highest rank first
     bool touchDown_ = false;
     float lastX_ = 0, lastY_ = 0;
     float touchStartX_ = 0, touchStartY_ = 0;
