@@ -23,6 +23,8 @@
 #include "engine/sdl/sdl_backend.h"
 #include "play/pieces.h"
 #include "play/puzzle1.h"
+#include "shell/config.h"
+#include "tests/scratch.h"
 
 namespace playbench {
 
@@ -58,19 +60,12 @@ public:
     // backend: wraps the headless SDL backend when given (for timing it).
     BenchApp(int width, int height,
              const std::function<std::shared_ptr<eng::Backend>(std::shared_ptr<eng::Backend>)>& wrap = {}) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jigwell-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-        root_ = pattern;
-        eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, root_));
-        runtime_ = eng::sdl::makeHeadlessRuntime(width, height, wrap);
+        eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch_.path()));
+        runtime_ = eng::sdl::makeHeadlessRuntime(width, height, shell::config::engineContent(), wrap);
         runtime_->scenes().registerScene("puzzle1", puzzle1::new_);
-        runtime_->scenes().registerScene("title", [] { return eng::newGroup(); });
+        runtime_->scenes().registerScene("title", [](eng::Scope&) { return eng::newGroup(); });
     }
-    ~BenchApp() {
-        runtime_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    ~BenchApp() { runtime_.reset(); }
     BenchApp(const BenchApp&) = delete;
     BenchApp& operator=(const BenchApp&) = delete;
 
@@ -94,7 +89,7 @@ public:
     // Changes to the play scene and waits out the cross-fade.
     void openPlayScene() {
         if (!rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
-        rt().stepFrames(eng::kFramesPerSecond + 1);
+        rt().stepFrames(shell::config::content().fps + 1);
     }
 
     eng::Group& scene() { return *rt().scenes().currentGroup(); }
@@ -145,7 +140,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    ScratchFolder scratch_{"jigwell-bench"};
     std::unique_ptr<eng::Runtime> runtime_;
 };
 

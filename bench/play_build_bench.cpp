@@ -50,8 +50,8 @@ public:
         return inner_->saveJpeg(b, path, q);
     }
     std::optional<eng::Bitmap> renderText(const std::string& font, int px, const std::string& text,
-                                          const std::string& language) override {
-        return inner_->renderText(font, px, text, language);
+                                          const std::string& rtlScript) override {
+        return inner_->renderText(font, px, text, rtlScript);
     }
     int loadSound(const std::string& path) override { return inner_->loadSound(path); }
     void playSound(int id) override { inner_->playSound(id); }
@@ -95,10 +95,10 @@ void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
             decode.push_back(backend.decodeMs);
             upload.push_back(backend.uploadMs);
         }
-        app.rt().stepFrames(eng::kFramesPerSecond + 1, false);
+        app.rt().stepFrames(shell::config::content().fps + 1, false);
         app.rt().queueTouch(eng::Phase::Began, 443, 301);
         app.rt().queueTouch(eng::Phase::Ended, 443, 301);
-        app.rt().stepFrames(8 + eng::kFramesPerSecond + 1, false);
+        app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
         if (app.rt().scenes().current() != "title") throw std::runtime_error("the back arrow did not leave");
     }
     std::printf("first build of the run (art and masks decoded too):     %7.2f ms, of which decoding %.2f ms\n",

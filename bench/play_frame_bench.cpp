@@ -47,7 +47,7 @@ void visitWithStyle(playbench::BenchApp& app, bool wantBubbles) {
     while (bubbles() != wantBubbles) {
         app.rt().queueTouch(eng::Phase::Began, 443, 301);
         app.rt().queueTouch(eng::Phase::Ended, 443, 301);
-        app.rt().stepFrames(8 + eng::kFramesPerSecond + 1, false);
+        app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
         app.openPlayScene();
     }
 }
@@ -85,14 +85,14 @@ int main() {
     for (bool wantBubbles : {false, true}) {
         app.rt().queueTouch(eng::Phase::Began, 443, 301);
         app.rt().queueTouch(eng::Phase::Ended, 443, 301);
-        app.rt().stepFrames(8 + eng::kFramesPerSecond + 1, false);
+        app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
         visitWithStyle(app, wantBubbles);
         app.finishPuzzle(kPieces);
         app.rt().stepFrames(200, false);  // the items come out: 1 in 10 or 1 in 7 a frame, 20 in all
         const std::string style = wantBubbles ? "bubbles" : "stars";
         print("complete, " + style + ", reward items, no burst", timeFrames(app.rt(), kFrames));
         print("complete, " + style + ", an item burst every second", timeFrames(app.rt(), 4 * kFrames, [&](int i) {
-                  tapRewardItem(app, i, eng::kFramesPerSecond);
+                  tapRewardItem(app, i, shell::config::content().fps);
               }));
         std::printf("  (%zu particles alive at the end)\n", eng::particles().particleCount());
     }

@@ -30,11 +30,11 @@ int main() {
                 app.rt().queueTouch(eng::Phase::Ended, c->x, c->y);
                 break;
             }
-        app.rt().stepFrames(eng::kFramesPerSecond);
+        app.rt().stepFrames(shell::config::content().fps);
     }
     app.rt().queueTouch(eng::Phase::Began, 443, 301);
     app.rt().queueTouch(eng::Phase::Ended, 443, 301);
-    app.rt().stepFrames(8 + eng::kFramesPerSecond + 1);
+    app.rt().stepFrames(8 + shell::config::content().fps + 1);
     const long peak = peakKilobytes();
     std::printf("peak memory of one 24-piece puzzle at the 4x set (ru_maxrss)\n");
     std::printf("  before the runtime:      %6.1f MB\n", atStart / 1024.0);

@@ -16,8 +16,7 @@ constexpr double kTurnMs = 1000;  // one turn of the wheel, a spoke at a time
 class ActivityIndicator {
 public:
     ActivityIndicator() {
-        // Registered from a timer so that it never joins the late updates while they run.
-        rt().performWithDelay(0, [this] { rt().addLateUpdate([this] { turn(); }); });
+        rt().addLateUpdate([this] { turn(); });
     }
     ActivityIndicator(const ActivityIndicator&) = delete;
     ActivityIndicator& operator=(const ActivityIndicator&) = delete;
@@ -28,8 +27,8 @@ public:
         if (shown()) return;
         auto indicator = newGroup(&rt().overlay());
         indicator->name = "activity indicator";
-        indicator->x = kContentWidth / 2;
-        indicator->y = kContentHeight / 2;
+        indicator->x = rt().contentWidth() / 2;
+        indicator->y = rt().contentHeight() / 2;
         auto plate = newRoundedRect(indicator.get(), 0, 0, 64, 64, 10);
         plate->fill = Color{0, 0, 0, 0.6f};
         auto wheel = newGroup(indicator.get());

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/display.h"
-#include "engine/fonts.h"
+#include "engine/content.h"
 #include "engine/overlay_input.h"
 #include "engine/runtime.h"
 
@@ -32,7 +32,7 @@ const Color kButtonFill{0.90f, 0.93f, 0.98f, 1};
 float textWidth(const std::string& text, float size) {
     Text probe;
     probe.text = text;
-    probe.font = fonts::kSystemFont;
+    probe.font = kSystemFont;
     probe.size = size;
     probe.measure();
     return probe.width;
@@ -101,7 +101,7 @@ std::vector<std::string> wrapText(const std::string& text, float size, float max
 }
 
 std::shared_ptr<Text> newLine(Group& parent, const std::string& text, float y, float size, Color color) {
-    auto t = newText(&parent, text, 0, y, fonts::kSystemFont, size);
+    auto t = newText(&parent, text, 0, y, kSystemFont, size);
     t->color = color;
     t->anchorY = 0;
     t->measure();
@@ -125,8 +125,7 @@ public:
     AlertService() {
         rt().addOverlayInput({kAlertInputRank, [this](const TouchEvent& e) { return onTouch(e); },
                               [this](const KeyEvent& k) { return onKey(k); }});
-        // Registered from a timer so that it never joins the late updates while they run.
-        rt().performWithDelay(0, [this] { rt().addLateUpdate([this] { keepLaidOut(); }); });
+        rt().addLateUpdate([this] { keepLaidOut(); });
     }
     AlertService(const AlertService&) = delete;
     AlertService& operator=(const AlertService&) = delete;
@@ -268,8 +267,8 @@ private:
 
         auto alert = newGroup(&layer);
         alert->name = "alert";
-        alert->x = kContentWidth / 2;
-        alert->y = kContentHeight / 2;
+        alert->x = rt().contentWidth() / 2;
+        alert->y = rt().contentHeight() / 2;
         auto box = newRoundedRect(alert.get(), 0, 0, boxWidth, 0, 12);
         box->fill = Color{1, 1, 1, 1};
         box->stroke = Color{0.75f, 0.75f, 0.78f, 1};
@@ -304,7 +303,7 @@ private:
                 face->y = y + kButtonHeight / 2;
                 auto area = newRoundedRect(face.get(), 0, 0, width, kButtonHeight, 8);
                 area->fill = kButtonFill;
-                auto label = newText(face.get(), info.buttons[i], 0, 0, fonts::kSystemFont, kButtonSize);
+                auto label = newText(face.get(), info.buttons[i], 0, 0, kSystemFont, kButtonSize);
                 label->color = kButtonInk;
                 label->measure();
                 if (label->width > width - 6 && label->width > 0)

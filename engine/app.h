@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/content.h"
+
 namespace eng {
 
 class Runtime;
@@ -29,7 +31,8 @@ void setAppOptions(const AppOptions& options);
 // returns the exit code to leave with.
 std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out);
 
-// Runs the game: start builds the first scene; returns the process exit code.
-int runApp(int argc, char** argv, const std::function<void(Runtime&)>& start);
+// Runs the game with its content configuration: start builds the first
+// scene; returns the process exit code.
+int runApp(int argc, char** argv, const ContentConfig& content, const std::function<void(Runtime&)>& start);
 
 }  // namespace eng

@@ -58,9 +58,10 @@ public:
     virtual bool saveJpeg(const Bitmap& bitmap, const std::string& path, int quality) = 0;
 
     // Text drawn with the given font file at a pixel size; white glyphs on
-    // transparent, so the engine can tint it. Arabic is shaped and ordered.
+    // transparent, so the engine can tint it. Text in a right-to-left script
+    // (rtlScript, e.g. "Arab"; empty for none) is shaped and ordered.
     virtual std::optional<Bitmap> renderText(const std::string& fontPath, int pixelSize,
-                                             const std::string& text, const std::string& language) = 0;
+                                             const std::string& text, const std::string& rtlScript) = 0;
 
     // Sounds: an id above 0, or 0 when the file cannot be loaded.
     virtual int loadSound(const std::string& path) = 0;

@@ -8,7 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/fonts.h"
 #include "engine/runtime.h"
 
 namespace eng {
@@ -113,6 +112,10 @@ bool Object::contains(float cx, float cy) const {
 void Object::draw(DrawContext&, const Affine&, float) {}
 
 // ---- Group ----
+
+Group::~Group() {
+    for (auto& k : children_) k->parent_ = nullptr;
+}
 
 void Group::insert(const ObjectPtr& child) { insertAt(children_.size(), child); }
 
@@ -508,9 +511,10 @@ void Text::measure() {
         height = size;
         return;
     }
-    const std::string fontPath = r.resolveFile(fonts::fileFor(font, lang), Dir::Resource, false);
+    const FontChoice choice = r.fontFor(font);
+    const std::string fontPath = r.resolveFile(choice.file, Dir::Resource, false);
     const int px = std::max(1, static_cast<int>(std::lround(size * factor)));
-    auto glyphs = r.backend().renderText(fontPath, px, text, lang);
+    auto glyphs = r.backend().renderText(fontPath, px, text, choice.rtlScript);
     if (!glyphs) {
         r.reportError("cannot draw text with font file '" + fontPath + "'");
         return;
@@ -575,7 +579,7 @@ void Sprite::advance(double nowMs) {
         return;
     }
     const int n = static_cast<int>(seq->frames.size());
-    const double perFrame = seq->time > 0 ? seq->time / n : kFrameMs;
+    const double perFrame = seq->time > 0 ? seq->time / n : Runtime::current().frameMs();
     const auto steps = static_cast<long>((nowMs - startMs_) / perFrame + 1e-6);
     const long loops = steps / n;
     if (seq->loopCount > 0 && loops >= seq->loopCount) {

@@ -155,6 +155,8 @@ private:
 class Group : public Object {
 public:
     Group() : Object(Kind::Group) {}
+    // Children that outlive their group are left without a parent.
+    ~Group() override;
     // Puts the object on top of this group's children, taking it from its old parent.
     void insert(const ObjectPtr& child);
     void insertAt(std::size_t index, const ObjectPtr& child);

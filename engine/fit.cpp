@@ -4,13 +4,13 @@
 
 namespace eng {
 
-Fit fitContent(int screenWidth, int screenHeight) {
+Fit fitContent(int screenWidth, int screenHeight, float contentWidth, float contentHeight) {
     Fit f;
     const float w = static_cast<float>(std::max(screenWidth, 1));
     const float h = static_cast<float>(std::max(screenHeight, 1));
-    f.factor = std::min(w / kContentWidth, h / kContentHeight);
-    f.offsetX = (w - kContentWidth * f.factor) / 2;
-    f.offsetY = (h - kContentHeight * f.factor) / 2;
+    f.factor = std::min(w / contentWidth, h / contentHeight);
+    f.offsetX = (w - contentWidth * f.factor) / 2;
+    f.offsetY = (h - contentHeight * f.factor) / 2;
     f.visibleWidth = w / f.factor;
     f.visibleHeight = h / f.factor;
     return f;
@@ -23,10 +23,14 @@ std::string insertSuffix(const std::string& file, const std::string& suffix) {
     return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
-std::string variantName(const std::string& file, float factor) {
-    if (factor >= 3) return insertSuffix(file, "@4x");
-    if (factor >= 1.5f) return insertSuffix(file, "@2x");
-    return file;
+std::vector<std::string> variantNames(const std::string& file, float factor, const std::vector<ImageVariant>& variants) {
+    std::vector<std::string> names;
+    for (auto it = variants.rbegin(); it != variants.rend(); ++it) {
+        if (factor < it->fromFactor) continue;
+        const std::string name = insertSuffix(file, it->suffix);
+        if (name != file) names.push_back(name);
+    }
+    return names;
 }
 
 }  // namespace eng

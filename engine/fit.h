@@ -1,11 +1,11 @@
 #pragma once
-// Letterbox fitting of the 480 x 320 content area onto a screen.
+// Letterbox fitting of the content area onto a screen, and the picture variant for a fit.
 #include <string>
+#include <vector>
+
+#include "engine/content.h"
 
 namespace eng {
-
-inline constexpr float kContentWidth = 480;
-inline constexpr float kContentHeight = 320;
 
 struct Fit {
     float factor = 1;        // device pixels per content unit
@@ -16,11 +16,12 @@ struct Fit {
     float contentScale() const { return 1.0f / factor; }  // content units per device pixel
 };
 
-Fit fitContent(int screenWidth, int screenHeight);
+Fit fitContent(int screenWidth, int screenHeight, float contentWidth, float contentHeight);
 
-// The file to load for an image at this factor: "@4x" from 3, "@2x" from 1.5,
-// else the plain name. Names without an extension are returned unchanged.
-std::string variantName(const std::string& file, float factor);
+// The files to try for an image at this factor, best first: the variant the
+// factor reaches, then each smaller variant; the plain name is not listed.
+// Names without an extension give nothing.
+std::vector<std::string> variantNames(const std::string& file, float factor, const std::vector<ImageVariant>& variants);
 std::string insertSuffix(const std::string& file, const std::string& suffix);
 
 }  // namespace eng

@@ -10,7 +10,6 @@ namespace eng {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kFrameSeconds = 1.0f / kFramesPerSecond;
 constexpr double kTimeSlack = 1e-6;  // ms; frame times are sums of thirds
 constexpr int kMarkerSize = 16;
 
@@ -69,7 +68,7 @@ const std::shared_ptr<Texture>& ParticleType::texture() {
     return texture_;
 }
 
-double Particle::ageMs() const { return ageFrames * kFrameMs; }
+double Particle::ageMs() const { return ageFrames * rt().frameMs(); }
 
 Color Particle::colour() const {
     const float s = static_cast<float>(ageMs() / 1000.0);
@@ -86,7 +85,7 @@ bool Emitter::emitting() const {
     return std::any_of(attachments_.begin(), attachments_.end(), [](const Attachment& a) { return !a.done; });
 }
 
-double Emitter::clockMs() const { return clockFrames_ * kFrameMs; }
+double Emitter::clockMs() const { return clockFrames_ * rt().frameMs(); }
 
 void Emitter::start(bool oneShot) {
     running_ = true;
@@ -117,6 +116,7 @@ void Emitter::advance(std::mt19937& random, const Fit& fit) {
 }
 
 void Emitter::moveParticles(const Fit& fit) {
+    const auto frameSeconds = static_cast<float>(rt().frameMs() / 1000.0);
     const Affine group = groupTransform(*this);
     const float left = -fit.offsetX / fit.factor, top = -fit.offsetY / fit.factor;
     const float right = left + fit.visibleWidth, bottom = top + fit.visibleHeight;
@@ -124,21 +124,21 @@ void Emitter::moveParticles(const Fit& fit) {
         const ParticleProperties& t = p.type->properties;
         const float vx = p.directionX * p.speed * p.effectScale;
         const float vy = p.directionY * p.speed * p.effectScale + p.fall;
-        p.x += vx * kFrameSeconds;
-        p.y += vy * kFrameSeconds;
-        p.speed += t.speedChange * kFrameSeconds;
-        p.fall += t.weight * kParticleGravity * p.effectScale * kFrameSeconds;
+        p.x += vx * frameSeconds;
+        p.y += vy * frameSeconds;
+        p.speed += t.speedChange * frameSeconds;
+        p.fall += t.weight * kParticleGravity * p.effectScale * frameSeconds;
         ++p.ageFrames;
         const bool fadingOut = p.ageMs() + kTimeSlack >= t.fadeOutDelay;
-        p.alpha = clamp01(p.alpha + (fadingOut ? t.fadeOutSpeed : t.fadeInSpeed) * kFrameSeconds);
-        p.scale = std::max(0.0f, p.scale + t.scaleGrowth * kFrameSeconds);
+        p.alpha = clamp01(p.alpha + (fadingOut ? t.fadeOutSpeed : t.fadeInSpeed) * frameSeconds);
+        p.scale = std::max(0.0f, p.scale + t.scaleGrowth * frameSeconds);
         if (t.maximumScale) p.scale = std::min(p.scale, *t.maximumScale);
         if (t.facesTheEmitter && (p.originX != p.x || p.originY != p.y))
             p.rotation = angleOf(p.originX - p.x, p.originY - p.y);
         else if (t.turnsWithItsMotion && (vx != 0 || vy != 0))
             p.rotation = angleOf(vx, vy);
         else
-            p.rotation += t.rotationSpeed * kFrameSeconds;
+            p.rotation += t.rotationSpeed * frameSeconds;
 
         // The screen's edges are those of the visible area, in content units.
         float sx, sy;
@@ -377,17 +377,8 @@ std::size_t ParticleSystem::particleCount() const {
     return count;
 }
 
-ParticleSystem& particles() {
-    // The runtime owns the system through a late update that does nothing, so
-    // the system ends with its runtime; a later runtime makes a fresh one.
-    static std::weak_ptr<ParticleSystem> current;
-    auto system = current.lock();
-    if (!system) {
-        system = std::make_shared<ParticleSystem>(static_cast<std::uint32_t>(rt().clockSeconds()));
-        current = system;
-        rt().addLateUpdate([owner = system] { (void)owner; });
-    }
-    return *system;
-}
+ParticleSystem::ParticleSystem() : ParticleSystem(static_cast<std::uint32_t>(rt().clockSeconds())) {}
+
+ParticleSystem& particles() { return rt().service<ParticleSystem>(); }
 
 }  // namespace eng

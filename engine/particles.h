@@ -180,6 +180,8 @@ class ParticleSystem {
 public:
     // The seed fixes the random spreads, so a run with the same clock repeats.
     explicit ParticleSystem(std::uint32_t seed) : random_(seed) {}
+    // Seeded from the running runtime's clock.
+    ParticleSystem();
 
     // Makes an emitter on the stage (the game inserts it into its group);
     // an emitter of the same name is removed first.
@@ -229,8 +231,8 @@ private:
     std::mt19937 random_;
 };
 
-// The running runtime's particle system, made on first use and ended with
-// the runtime; do not keep it beyond the runtime.
+// The running runtime's particle system: one of its services, made on first
+// use and ended with it.
 ParticleSystem& particles();
 
 }  // namespace eng

@@ -56,8 +56,7 @@ public:
     Picker() {
         rt().addOverlayInput({kPickerInputRank, [this](const TouchEvent& e) { return onTouch(e); },
                               [this](const KeyEvent& k) { return onKey(k); }});
-        // Registered from a timer so that it never joins the late updates while they run.
-        rt().performWithDelay(0, [this] { rt().addLateUpdate([this] { update(); }); });
+        rt().addLateUpdate([this] { update(); });
     }
     Picker(const Picker&) = delete;
     Picker& operator=(const Picker&) = delete;

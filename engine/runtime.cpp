@@ -118,8 +118,11 @@ void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, fl
 Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options)
     : backend_(std::move(backend)), options_(options) {
     if (g_current) throw std::logic_error("only one runtime may run at a time");
+    const ContentConfig& content = options_.content;
+    if (!(content.width > 0 && content.height > 0 && content.framesPerSecond > 0) || !content.fonts)
+        throw std::logic_error("the game gives no content size, frame rate or font table");
     g_current = this;
-    fit_ = fitContent(backend_->outputWidth(), backend_->outputHeight());
+    fit_ = fitContent(backend_->outputWidth(), backend_->outputHeight(), content.width, content.height);
     stage_ = std::make_shared<Group>();
     stage_->name = "stage";
     overlay_ = std::make_shared<Group>();
@@ -128,14 +131,16 @@ Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options
 }
 
 Runtime::~Runtime() {
-    // Free the display list while the backend still exists.
+    // Scenes end first, while everything they registered with still stands;
+    // then the services, then the display list while the backend still exists.
+    scenes_.reset();
+    services_.clear();
     timers_.clear();
     tweens_.clear();
     frameListeners_.clear();
     lateUpdates_.clear();
-    keyListener = nullptr;
+    keyHandlers_.clear();
     overlayInputs_.clear();
-    scenes_.reset();
     stage_->removeSelf();
     overlay_->removeSelf();
     stage_.reset();
@@ -154,8 +159,10 @@ bool Runtime::exists() { return g_current != nullptr; }
 void Runtime::resize(int width, int height) {
     options_.width = width;
     options_.height = height;
-    fit_ = fitContent(width, height);
+    fit_ = fitContent(width, height, contentWidth(), contentHeight());
 }
+
+FontChoice Runtime::fontFor(const std::string& fontName) const { return options_.content.fonts(fontName, options_.language); }
 
 void Runtime::step(bool doRender) {
     ++frame_;
@@ -164,8 +171,8 @@ void Runtime::step(bool doRender) {
     runTweens();
     advanceSprites(*stage_);
     scenes_->update();
-    runFrameListeners();
-    for (std::size_t i = 0; i < lateUpdates_.size(); ++i) lateUpdates_[i]();
+    frameListeners_.callEach();
+    lateUpdates_.callEach();
     if (doRender) render();
 }
 
@@ -199,32 +206,12 @@ void Runtime::runTimers() {
     }
 }
 
-int Runtime::addFrameListener(std::function<void()> fn) {
-    const int id = nextId_++;
-    frameListeners_.push_back(FrameListener{id, std::move(fn)});
-    return id;
-}
-
-void Runtime::removeFrameListener(int id) {
-    for (auto& l : frameListeners_)
-        if (l.id == id) l.fn = nullptr;  // erased after the current pass
-}
-
-std::size_t Runtime::frameListenerCount() const {
-    return static_cast<std::size_t>(std::count_if(frameListeners_.begin(), frameListeners_.end(),
-                                                  [](const FrameListener& l) { return l.fn != nullptr; }));
-}
-
-void Runtime::runFrameListeners() {
-    const std::size_t n = frameListeners_.size();
-    for (std::size_t i = 0; i < n && i < frameListeners_.size(); ++i) {
-        auto fn = frameListeners_[i].fn;  // a copy: the listener may remove itself
-        if (fn) fn();
-    }
-    std::erase_if(frameListeners_, [](const FrameListener& l) { return !l.fn; });
-}
-
-void Runtime::addLateUpdate(std::function<void()> fn) { lateUpdates_.push_back(std::move(fn)); }
+int Runtime::addFrameListener(std::function<void()> fn) { return frameListeners_.add(std::move(fn)); }
+void Runtime::removeFrameListener(int id) { frameListeners_.remove(id); }
+int Runtime::addLateUpdate(std::function<void()> fn) { return lateUpdates_.add(std::move(fn)); }
+void Runtime::removeLateUpdate(int id) { lateUpdates_.remove(id); }
+int Runtime::addKeyHandler(std::function<bool(const KeyEvent&)> fn) { return keyHandlers_.add(std::move(fn)); }
+void Runtime::removeKeyHandler(int id) { keyHandlers_.remove(id); }
 
 namespace {
 float* tweenField(Object& o, int i) {
@@ -392,24 +379,25 @@ void Runtime::deliverTouch(const QueuedTouch& t) {
     }
 }
 
-void Runtime::addOverlayInput(OverlayInput input) {
-    auto at = std::find_if(overlayInputs_.begin(), overlayInputs_.end(),
-                           [&](const OverlayInput& i) { return i.rank < input.rank; });
-    overlayInputs_.insert(at, std::move(input));
+int Runtime::addOverlayInput(OverlayInput input) {
+    const int rank = input.rank;
+    return overlayInputs_.add(std::move(input), rank);
 }
 
-// A copy is asked, so a screen may register another while one answers.
+void Runtime::removeOverlayInput(int id) { overlayInputs_.remove(id); }
+
 template <class Event, class Hook>
-bool Runtime::offerToOverlay(const Event& event, Hook hook) const {
-    const std::vector<OverlayInput> inputs = overlayInputs_;
-    for (const auto& input : inputs)
-        if (const auto& fn = input.*hook; fn && fn(event)) return true;
-    return false;
+bool Runtime::offerToOverlay(const Event& event, Hook hook) {
+    return overlayInputs_.offer([&](const OverlayInput& input) {
+        const auto& fn = input.*hook;
+        return fn && fn(event);
+    });
 }
 
 void Runtime::deliverKey(const KeyEvent& k) {
     if (offerToOverlay(k, &OverlayInput::key)) return;
-    bool handled = keyListener && keyListener(k);
+    const bool handled =
+        keyHandlers_.offer([&](const std::function<bool(const KeyEvent&)>& fn) { return fn(k); }, true);
     // An unhandled press of the back key does what the platform does: it leaves the app.
     if (!handled && k.keyName == "back" && k.down) requestExit();
 }
@@ -446,12 +434,10 @@ std::string Runtime::resolveFile(const std::string& file, Dir dir, bool variant)
     namespace fs = std::filesystem;
     const fs::path base = dir == Dir::Resource ? directories().resource : dirPath(dir);
     if (variant) {
-        // Wanted variant, then @2x for a missing @4x, then the plain file.
-        std::vector<std::string> names{variantName(file, fit_.factor)};
-        if (fit_.factor >= 3) names.push_back(insertSuffix(file, "@2x"));
-        for (const auto& n : names) {
+        // The variant the screen asks for, then each smaller one, then the plain file.
+        for (const auto& n : variantNames(file, fit_.factor, options_.content.imageVariants)) {
             std::error_code ec;
-            if (n != file && fs::is_regular_file(base / n, ec)) return (base / n).string();
+            if (fs::is_regular_file(base / n, ec)) return (base / n).string();
         }
     }
     return (base / file).string();

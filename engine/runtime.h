@@ -1,7 +1,9 @@
 #pragma once
 // The runtime: the one object the app starts with. It owns the backend, the
 // stage, the frame loop (input, timers, tweens, per-frame listeners, late
-// updates, render), the scene manager, sounds and the image cache.
+// updates, render), the scene manager, sounds, the image cache and the
+// state of the engine's services. Scenes register through their Scope
+// (engine/scope.h), which ends what they registered with them.
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,15 +12,14 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/callbacks.h"
+#include "engine/content.h"
 #include "engine/display.h"
 #include "engine/fit.h"
 
 namespace eng {
 
 class SceneManager;
-
-inline constexpr int kFramesPerSecond = 30;
-inline constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
 
 // A picture held by the backend; freed when the last object showing it goes.
 class Texture {
@@ -83,10 +84,11 @@ struct PlayedSound {
 };
 
 struct RuntimeOptions {
-    int width = 480, height = 320;  // window in device pixels
+    int width = 0, height = 0;  // window in device pixels
     bool headless = false;
     double clockSeconds = 1767225600;  // 2026-01-01 00:00:00 UTC
-    std::string language = "en";
+    ContentConfig content;             // from the game
+    std::string language;              // the interface language; texts choose their font by it
 };
 
 class Runtime {
@@ -102,8 +104,13 @@ public:
 
     Backend& backend() { return *backend_; }
     const RuntimeOptions& options() const { return options_; }
+    const ContentConfig& content() const { return options_.content; }
+    float contentWidth() const { return options_.content.width; }
+    float contentHeight() const { return options_.content.height; }
+    double frameMs() const { return 1000.0 / options_.content.framesPerSecond; }
     // The interface language; texts choose their font file by it.
     void setLanguage(const std::string& language) { options_.language = language; }
+    FontChoice fontFor(const std::string& fontName) const;
     Group& stage() { return *stage_; }
     // Drawn above the stage and above scene changes; takes touches first.
     Group& overlay() { return *overlay_; }
@@ -114,9 +121,9 @@ public:
     float contentScale() const { return fit_.contentScale(); }
     void resize(int width, int height);
 
-    // Time: frames since launch, and the game clock in ms (frame * 1000 / 30).
+    // Time: frames since launch, and the game clock in ms (frame * frameMs).
     int frame() const { return frame_; }
-    double nowMs() const { return frame_ * kFrameMs; }
+    double nowMs() const { return frame_ * frameMs(); }
     // Wall-clock seconds since the epoch as the game sees them.
     double clockSeconds() const { return options_.clockSeconds + nowMs() / 1000.0; }
 
@@ -132,12 +139,17 @@ public:
     // One-shot timers; ids above 0.
     int performWithDelay(double ms, std::function<void()> fn);
     void cancelTimer(int id);
+    std::size_t timerCount() const { return timers_.size(); }
 
+    // Registrations return ids above 0 for their removal. Each list may
+    // change while it is being called (see CallbackList).
     int addFrameListener(std::function<void()> fn);
     void removeFrameListener(int id);
-    std::size_t frameListenerCount() const;
-    // Engine services that update after the per-frame listeners (particles, alerts).
-    void addLateUpdate(std::function<void()> fn);
+    std::size_t frameListenerCount() const { return frameListeners_.size(); }
+    // Engine services that update after the per-frame listeners (alerts, the picker).
+    int addLateUpdate(std::function<void()> fn);
+    void removeLateUpdate(int id);
+    std::size_t lateUpdateCount() const { return lateUpdates_.size(); }
 
     // Tweens hold the object weakly and end with it.
     void tween(const ObjectPtr& object, TweenSpec spec);
@@ -149,7 +161,11 @@ public:
     void queueInput(const InputEvent& event);  // device pixels, from the backend
     void setFocus(Object* object);
     Object* focus() const;
-    std::function<bool(const KeyEvent&)> keyListener;
+    // Key handlers, newest first: the first that takes a key (returns true)
+    // ends it. An unhandled press of the back key leaves the app.
+    int addKeyHandler(std::function<bool(const KeyEvent&)> fn);
+    void removeKeyHandler(int id);
+    std::size_t keyHandlerCount() const { return keyHandlers_.size(); }
     // The engine's own screens in the overlay (alerts, the photo picker) are
     // offered every touch and key before the scene, highest rank first; the
     // first that takes an event (returns true) ends it.
@@ -158,7 +174,8 @@ public:
         std::function<bool(const TouchEvent&)> touch;
         std::function<bool(const KeyEvent&)> key;
     };
-    void addOverlayInput(OverlayInput input);
+    int addOverlayInput(OverlayInput input);
+    void removeOverlayInput(int id);
 
     // Sounds; the log records every play for tests and dumps.
     int loadSound(const std::string& file, Dir dir = Dir::Resource);
@@ -183,8 +200,9 @@ public:
     // The whole output, drawn afresh.
     Bitmap screenshot();
 
-    // The state of an engine service (alerts, camera, links...), made on first
-    // use and freed with the runtime, so nothing a service holds outlives it.
+    // The state of a service (alerts, camera, links, particles, the game's
+    // globals...), made on first use and freed with the runtime, so nothing
+    // a service holds outlives it. The one way to keep state per runtime.
     template <class T>
     T& service() {
         auto& slot = services_[std::type_index(typeid(T))];
@@ -206,10 +224,6 @@ private:
         std::optional<float> from[6];
         bool begun = false;
     };
-    struct FrameListener {
-        int id;
-        std::function<void()> fn;
-    };
     struct QueuedTouch {
         Phase phase;
         float x, y;
@@ -217,12 +231,11 @@ private:
 
     void processInput();
     template <class Event, class Hook>
-    bool offerToOverlay(const Event& event, Hook hook) const;
+    bool offerToOverlay(const Event& event, Hook hook);
     void deliverTouch(const QueuedTouch& t);
     void deliverKey(const KeyEvent& k);
     void runTimers();
     void runTweens();
-    void runFrameListeners();
     void drawObject(DrawContext& ctx, Object& o, const Affine& parent, float alpha);
     void advanceSprites(Object& o);
 
@@ -235,11 +248,11 @@ private:
     int nextId_ = 1;
     std::vector<Timer> timers_;
     std::vector<Tween> tweens_;
-    std::vector<FrameListener> frameListeners_;
-    std::vector<std::function<void()>> lateUpdates_;
+    CallbackList<void()> frameListeners_, lateUpdates_;
+    CallbackList<bool(const KeyEvent&)> keyHandlers_;
+    Registry<OverlayInput> overlayInputs_;  // highest rank first
     std::vector<QueuedTouch> touches_;
     std::vector<KeyEvent> keys_;
-    std::vector<OverlayInput> overlayInputs_;  // highest rank first
     bool touchDown_ = false;
     float lastX_ = 0, lastY_ = 0;
     float touchStartX_ = 0, touchStartY_ = 0;

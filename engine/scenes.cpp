@@ -11,6 +11,17 @@ SceneManager::SceneManager(Runtime& runtime) : rt_(runtime), root_(std::make_sha
     rt_.stage().insert(root_);
 }
 
+SceneManager::~SceneManager() {
+    drop(old_);
+    drop(current_);
+}
+
+void SceneManager::drop(Scene& scene) {
+    if (auto group = scene.group.get()) group->removeSelf();
+    scene.group = {};
+    scene.scope.reset();
+}
+
 void SceneManager::registerScene(const std::string& name, Factory factory) {
     factories_[name] = std::move(factory);
 }
@@ -41,21 +52,21 @@ bool SceneManager::change(const std::string& name) {
         unowned_ = stageSnapshot();
         first_ = false;
     }
-    auto old = currentGroup_.get();
+    auto old = current_.group.get();
     if (old) sweepStageInto(*old, {});
     const auto before = stageSnapshot();
-    GroupPtr group = it->second();
+    auto scope = std::make_unique<Scope>();
+    GroupPtr group = it->second(*scope);
     if (!group) {
         rt_.reportError("scene '" + name + "' built nothing");
-        return false;
+        return false;  // its scope ends here, with whatever it registered
     }
     root_->insert(group);
     sweepStageInto(*group, before);
     group->alpha = 0;
-    oldGroup_ = old;
     oldStartAlpha_ = old ? old->alpha : 1;
-    currentGroup_ = group;
-    current_ = name;
+    old_ = std::move(current_);
+    current_ = Scene{name, group, std::move(scope)};
     changing_ = true;
     fadeStart_ = rt_.nowMs();
     return true;
@@ -65,12 +76,12 @@ void SceneManager::update() {
     if (!changing_) return;
     // A tiny allowance, so 30 frames of a 30th of a second make the full second.
     const double t = std::clamp((rt_.nowMs() - fadeStart_ + 1e-6) / kFadeMs, 0.0, 1.0);
-    if (auto g = currentGroup_.get()) g->alpha = static_cast<float>(t);
-    if (auto o = oldGroup_.get()) o->alpha = static_cast<float>(oldStartAlpha_ * (1 - t));
+    if (auto g = current_.group.get()) g->alpha = static_cast<float>(t);
+    if (auto o = old_.group.get()) o->alpha = static_cast<float>(oldStartAlpha_ * (1 - t));
     if (t >= 1) {
-        if (auto o = oldGroup_.get()) o->removeSelf();
-        oldGroup_ = {};
         changing_ = false;
+        drop(old_);
+        old_ = {};
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// Scenes by name: each change builds the new scene, cross-fades for 1000 ms
-// with input blocked, and removes the old scene's group at the end.
+// Scenes by name: each change builds the new scene with a fresh Scope,
+// cross-fades for 1000 ms with input blocked, and at the end removes the old
+// scene's group and ends its scope (engine/scope.h).
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "engine/display.h"
+#include "engine/scope.h"
 
 namespace eng {
 
@@ -14,10 +17,15 @@ class Runtime;
 
 class SceneManager {
 public:
-    using Factory = std::function<GroupPtr()>;
+    // Builds the scene's group; everything it registers goes through the scope.
+    using Factory = std::function<GroupPtr(Scope&)>;
     static constexpr double kFadeMs = 1000;
 
     explicit SceneManager(Runtime& runtime);
+    // Ends the scenes still standing.
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
 
     void registerScene(const std::string& name, Factory factory);
     bool hasScene(const std::string& name) const { return factories_.count(name) > 0; }
@@ -25,8 +33,8 @@ public:
     bool change(const std::string& name);
     bool changing() const { return changing_; }
     // The current scene's name; empty before the first change.
-    const std::string& current() const { return current_; }
-    GroupPtr currentGroup() const { return currentGroup_.get(); }
+    const std::string& current() const { return current_.name; }
+    GroupPtr currentGroup() const { return current_.group.get(); }
     // The group every scene is shown in.
     Group& rootView() { return *root_; }
     GroupPtr rootViewPtr() const { return root_; }
@@ -34,14 +42,20 @@ public:
     void update();
 
 private:
+    struct Scene {
+        std::string name;
+        Handle<Group> group;
+        std::unique_ptr<Scope> scope;
+    };
     void sweepStageInto(Group& group, const std::set<const Object*>& keep);
     std::set<const Object*> stageSnapshot() const;
+    // Removes the scene's group, then ends its scope.
+    static void drop(Scene& scene);
 
     Runtime& rt_;
     GroupPtr root_;
     std::map<std::string, Factory> factories_;
-    std::string current_;
-    Handle<Group> currentGroup_, oldGroup_;
+    Scene current_, old_;
     bool changing_ = false;
     bool first_ = true;
     double fadeStart_ = 0;

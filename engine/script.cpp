@@ -37,7 +37,10 @@ ScriptCommand parseLine(const std::vector<std::string>& w, int line) {
         if (ms) arg = arg.substr(0, arg.size() - 2);
         const float v = parseNumber(arg, line);
         if (v < 0) throw ScriptError(line, "wait cannot be negative");
-        c.frames = ms ? static_cast<int>(v / kFrameMs + 0.999) : static_cast<int>(v);
+        if (ms)
+            c.ms = v;
+        else
+            c.frames = static_cast<int>(v);
         return c;
     }
     static const std::pair<const char*, ScriptCommand::Type> touches[] = {
@@ -133,11 +136,15 @@ void ScriptRunner::run(const ScriptCommand& c) {
     }
 }
 
+int ScriptCommand::waitFrames(double frameMs) const {
+    return ms >= 0 ? static_cast<int>(ms / frameMs + 0.999) : frames;
+}
+
 int ScriptRunner::runUntilWait() {
     while (next_ < commands_.size()) {
         const ScriptCommand& c = commands_[next_++];
         if (c.type == ScriptCommand::Type::Wait) {
-            if (c.frames > 0) return c.frames;
+            if (const int frames = c.waitFrames(rt_.frameMs()); frames > 0) return frames;
             continue;
         }
         run(c);

@@ -13,7 +13,10 @@ struct ScriptCommand {
     enum class Type { Wait, Press, Move, Release, Cancel, Key, Click, Dismiss, Shot, Dump };
     Type type = Type::Wait;
     int line = 0;
-    int frames = 0;     // wait
+    int frames = 0;     // wait N
+    double ms = -1;     // wait Nms, turned into frames by the running game's frame time
+    // The frames a wait advances at the given frame time.
+    int waitFrames(double frameMs) const;
     float x = 0, y = 0;  // touches
     int button = 0;     // click
     std::string text;   // key name or output file

@@ -7,7 +7,8 @@
 #include "engine/box.h"
 #include "engine/runtime.h"
 #include "engine/scenes.h"
-#include "shell/main.h"
+#include "engine/scope.h"
+#include "shell/game.h"
 
 namespace title {
 
@@ -52,15 +53,8 @@ float gapAfter(const Slot& slot, const Slot& next) {
     return 200.0f - 25.0f * static_cast<float>(sideways);
 }
 
-double numberOr(const eng::Box& box, const std::string& key, double fallback) {
-    const auto value = box.retrieve(key);
-    return value && value->isNumber() ? value->number() : fallback;
-}
-
-bool flagOr(const eng::Box& box, const std::string& key, bool fallback) {
-    const auto value = box.retrieve(key);
-    return value && value->isBool() ? value->flag() : fallback;
-}
+using shell::flagOr;
+using shell::numberOr;
 
 // A saved photo that cannot be read shows no picture, rather than stopping the
 // visit; its slot then counts as empty, and the file is left where it is.
@@ -69,7 +63,10 @@ bool photoReadable(const std::string& file) {
     return !info.failed() && info.info && info.info->width > 0 && info.info->height > 0;
 }
 
-struct Scene : std::enable_shared_from_this<Scene> {
+// The home scene of one visit; its scope keeps it and ends what it registered.
+struct Scene {
+    explicit Scene(eng::Scope& scope) : scope(scope) {}
+    eng::Scope& scope;
     eng::Handle<eng::Group> group;
     std::shared_ptr<eng::Box> settings;
 
@@ -115,7 +112,7 @@ eng::GroupPtr Scene::build() {
     readSettings();
     buildBackdrop(*scene);
     buildStrip(*scene);
-    buttonclick = eng::rt().loadSound("button.wav");
+    buttonclick = scope.loadSound("button.wav");
     for (Slot& slot : slots) addSlotListener(slot);
     return scene;
 }
@@ -139,12 +136,8 @@ void Scene::readSettings() {
 }
 
 void Scene::buildBackdrop(eng::Group& scene) {
-    auto backdrop = eng::newImage(&scene, "titlepage.jpg", 693, 360);
+    auto backdrop = shell::newBackdrop(scene, "titlepage.jpg");
     backdrop->name = "backdrop";
-    // Placed by its top-left corner: 693 x 360 centred on the content area.
-    backdrop->anchorX = backdrop->anchorY = 0;
-    backdrop->x = -106.5f;
-    backdrop->y = -20;
 }
 
 void Scene::buildStrip(eng::Group& scene) {
@@ -169,7 +162,7 @@ void Scene::buildSlot(eng::Group& scene, Slot& slot) {
     if (slot.sideways) frame->rotation = sidewaysTurn;
     slot.frame = frame;
 
-    const std::string photo = "photo" + std::to_string(slot.choice) + ".jpg";
+    const std::string photo = shell::slotPhotoName(slot.choice);
     if (slot.taken && !photoReadable(photo)) slot.taken = false;
     if (!slot.taken) return;  // EMPTY SLOTS: the empty-slot picture, camera icon and eyes come here.
 
@@ -185,9 +178,7 @@ void Scene::buildSlot(eng::Group& scene, Slot& slot) {
 void Scene::addSlotListener(Slot& slot) {
     auto picture = slot.picture.get();
     if (!picture) return;
-    picture->setTouchListener([self = shared_from_this(), &slot](const eng::TouchEvent& event) {
-        return self->onSlotTouch(slot, event);
-    });
+    scope.setTouchListener(*picture, [this, &slot](const eng::TouchEvent& event) { return onSlotTouch(slot, event); });
 }
 
 // Slots never stop a touch: what a slot does not use goes on to the objects beneath.
@@ -253,12 +244,12 @@ void Scene::openPuzzle(Slot& slot) {
     settings->store("puzzlepick", slot.choice);
     settings->store("puzzleplace", stripPosition);
     settings->save();
-    eng::rt().performWithDelay(puzzleChangeDelayMs, [] { eng::rt().scenes().change("puzzle1"); });
+    scope.performWithDelay(puzzleChangeDelayMs, [] { eng::rt().scenes().change("puzzle1"); });
 }
 
 void Scene::releaseSound() {
     eng::rt().stopAllSounds();
-    eng::rt().releaseSound(buttonclick);
+    scope.releaseSound(buttonclick);
     buttonclick = 0;
 }
 
@@ -270,6 +261,6 @@ void Scene::sweepListeners() {
 
 }  // namespace
 
-eng::GroupPtr new_() { return std::make_shared<Scene>()->build(); }
+eng::GroupPtr new_(eng::Scope& scope) { return scope.keep(std::make_shared<Scene>(scope))->build(); }
 
 }  // namespace title

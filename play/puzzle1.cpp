@@ -13,11 +13,12 @@
 #include "engine/particles.h"
 #include "engine/runtime.h"
 #include "engine/scenes.h"
+#include "engine/scope.h"
 #include "play/pieces.h"
 #include "play/pieceset.h"
 #include "play/piecesheet.h"
 #include "play/rewardeffects.h"
-#include "shell/main.h"
+#include "shell/game.h"
 
 namespace puzzle1 {
 
@@ -38,7 +39,6 @@ constexpr std::array<Point, kTraySlots> kTraySlotPositions{{
 
 // The randomize button deals anew only while more pieces wait than the tray holds.
 constexpr int kMostUnplacedForFade = 12;
-constexpr int kFirstSlot = 1, kLastSlot = 20;
 constexpr int kMostRewardItems = 20;
 constexpr double kLeaveDelayMs = 200;
 constexpr double kRandomizeFadeMs = 400;
@@ -79,8 +79,6 @@ bool insideHitBox(const eng::Object& o, float x, float y) {
     return x >= o.x - o.width / 2 && x <= o.x + o.width / 2 && y >= o.y - o.height / 2 && y <= o.y + o.height / 2;
 }
 
-std::string slotPhotoName(int slot) { return "photo" + std::to_string(slot) + ".jpg"; }
-
 std::shared_ptr<eng::Image> addImage(eng::Group& group, const std::string& file, float width, float height,
                                      const std::string& name, eng::Dir dir = eng::Dir::Resource) {
     auto image = eng::newImage(&group, file, width, height, dir);
@@ -112,8 +110,12 @@ struct KeptArt {
     std::vector<std::shared_ptr<const eng::Mask>> masks;
 };
 
-// The play scene of one visit: its state, and its handlers as members.
-struct PlayScene : std::enable_shared_from_this<PlayScene> {
+// The play scene of one visit: its state, and its handlers as members. Its
+// scope keeps it and ends every listener and timer it registered.
+struct PlayScene {
+    explicit PlayScene(eng::Scope& scope) : scope(scope) {}
+    eng::Scope& scope;
+
     // Read from the settings box when built.
     int pieceCount = 9;
     bool helpShown = true;
@@ -147,7 +149,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
     int nextRewardIndex = 1;
 
     bool backArrowPressed = false, randomizePressed = false;
-    int frameListener = 0;
+    int frameListener = 0, waitForFadeListener = 0;
 
     Piece& piece(int k) { return pieces[static_cast<std::size_t>(k - 1)]; }
     double fullSize() const { return pieceSet.displayScale; }
@@ -163,7 +165,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         if (!readSettings()) return giveUp();
         shell::seedRandom();
         pieceSet = play::pieceSetFor(eng::rt().contentScale());
-        auto sheet = eng::newImageSheet(slotPhotoName(slot), eng::Dir::Documents,
+        auto sheet = eng::newImageSheet(shell::slotPhotoName(slot), eng::Dir::Documents,
                                         imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)));
         if (!sheet || !sheet->texture) return giveUp();
         setInitialState();
@@ -184,37 +186,29 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
     }
 
     void loadSounds() {
-        auto& rt = eng::rt();
-        chimeSound = rt.loadSound("chime.wav");
-        applauseSound = rt.loadSound("applause.wav");
-        pickUpSound = rt.loadSound("boing2.wav");
-        returnSound = rt.loadSound("return1.wav");
-        clickSound = rt.loadSound("button.wav");
+        chimeSound = scope.loadSound("chime.wav");
+        applauseSound = scope.loadSound("applause.wav");
+        pickUpSound = scope.loadSound("boing2.wav");
+        returnSound = scope.loadSound("return1.wav");
+        clickSound = scope.loadSound("button.wav");
     }
 
     void releaseSounds() {
-        auto& rt = eng::rt();
-        for (int id : {chimeSound, applauseSound, pickUpSound, returnSound, clickSound}) rt.releaseSound(id);
+        for (int id : {chimeSound, applauseSound, pickUpSound, returnSound, clickSound}) scope.releaseSound(id);
     }
 
     // False when the slot cannot be played; a count the game does not offer plays 9 pieces.
     bool readSettings() {
         auto settings = eng::Box::open("settings");
-        auto number = [&](const char* key, double fallback) {
-            auto v = settings->retrieve(key);
-            return v && v->isNumber() ? v->number() : fallback;
-        };
-        auto flag = [&](const std::string& key, bool fallback) {
-            auto v = settings->retrieve(key);
-            return v && v->isBool() ? v->flag() : fallback;
-        };
+        auto number = [&](const char* key, double fallback) { return shell::numberOr(*settings, key, fallback); };
+        auto flag = [&](const std::string& key, bool fallback) { return shell::flagOr(*settings, key, fallback); };
         const double count = number("numberofpieces", 9);
         pieceCount = play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
         helpShown = flag("backhelp", true);
         outlineShown = flag("outline", true);
         snapTolerance = static_cast<float>(number("margin", 40));
         const double pick = number("puzzlepick", 0);
-        if (!(pick >= kFirstSlot && pick <= kLastSlot && pick == std::floor(pick))) return false;
+        if (!(pick >= shell::firstSlot && pick <= shell::lastSlot && pick == std::floor(pick))) return false;
         slot = static_cast<int>(pick);
         sideways = flag("puzzlerotate" + std::to_string(slot), false);
         return true;
@@ -228,22 +222,24 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         board = addImage(*group, "back.jpg", 387, 322, "board");
         board->anchorX = board->anchorY = 0;
         board->x = 94;
-        frameOverlay = addImage(*group, "puzzleback2.png", 693, 360, "frame");
-        frameOverlay->anchorX = frameOverlay->anchorY = 0;
-        frameOverlay->x = -106.5f, frameOverlay->y = -20;
+        frameOverlay = addFrame();
         returnHomeOnceShown();
     }
 
     // A change asked while this scene still fades in would be ignored, so the
     // 200 ms are counted from the end of the fade.
-    static void returnHomeOnceShown() {
-        auto listener = std::make_shared<int>(0);
-        *listener = eng::rt().addFrameListener([listener] {
-            auto& rt = eng::rt();
-            if (rt.scenes().changing()) return;
-            rt.removeFrameListener(*listener);
-            rt.performWithDelay(kLeaveDelayMs, [] { eng::rt().scenes().change("title"); });
+    void returnHomeOnceShown() {
+        waitForFadeListener = scope.addFrameListener([this] {
+            if (eng::rt().scenes().changing()) return;
+            scope.removeFrameListener(waitForFadeListener);
+            scope.performWithDelay(kLeaveDelayMs, [] { eng::rt().scenes().change("title"); });
         });
+    }
+
+    std::shared_ptr<eng::Image> addFrame() {
+        auto frame = shell::newBackdrop(*group, "puzzleback2.png");
+        frame->name = "frame";
+        return frame;
     }
 
     void setInitialState() {
@@ -257,9 +253,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         board->anchorX = board->anchorY = 0;
         board->x = 94, board->y = 0;
         if (helpShown) group->insert(makeHelpPicture(sheet));
-        frameOverlay = addImage(*group, "puzzleback2.png", 693, 360, "frame");
-        frameOverlay->anchorX = frameOverlay->anchorY = 0;
-        frameOverlay->x = -106.5f, frameOverlay->y = -20;
+        frameOverlay = addFrame();
     }
 
     // The slot photo behind the board. It shows the sheet's own decoded
@@ -351,7 +345,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
 
     void setUpParticles() {
         auto& ps = eng::particles();
-        sparkle = ps.createEmitter("E1", 0, 0, 0, false, false);
+        sparkle = scope.createEmitter("E1", 0, 0, 0, false, false);
         ps.createParticleType("FairyDust", play::fairyDust());
         ps.attachParticleType("E1", "FairyDust", 10, 500, 0);
         rewardKind = drawWhole(1, 2);
@@ -359,8 +353,8 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
                       : rewardKind == 1 ? RewardStyle::FallingStars
                                         : RewardStyle::RisingBubbles;
         sparkle->x = 348, sparkle->y = 254;
-        burst = ps.createEmitter("E3", 0, 0, 0, false, false);
-        popSound = eng::rt().loadSound("pop.wav");
+        burst = scope.createEmitter("E3", 0, 0, 0, false, false);
+        popSound = scope.loadSound("pop.wav");
         ps.setEmitterSound("E3", popSound, 0, eng::SoundOptions{0, 0});
         if (stars()) {
             ps.createParticleType("BigSplat", play::confettiBurst());
@@ -376,15 +370,13 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
     }
 
     void registerListeners() {
-        auto self = shared_from_this();
-        backArrow->setTouchListener([self](const eng::TouchEvent& e) { return self->onBackArrowTouch(e); });
+        scope.setTouchListener(*backArrow, [this](const eng::TouchEvent& e) { return onBackArrowTouch(e); });
         std::vector<int> order{4, 3, 2, 1, 5, 6, 7, 8, 9};
         for (int k = 10; k <= pieceCount; ++k) order.push_back(k);
         for (int k : order)
-            piece(k).image->setTouchListener(
-                [self, k](const eng::TouchEvent& e) { return self->onPieceTouch(k, e); });
-        randomizeButton->setTouchListener([self](const eng::TouchEvent& e) { return self->onRandomizeTouch(e); });
-        frameListener = eng::rt().addFrameListener([self] { self->onFrame(); });
+            scope.setTouchListener(*piece(k).image, [this, k](const eng::TouchEvent& e) { return onPieceTouch(k, e); });
+        scope.setTouchListener(*randomizeButton, [this](const eng::TouchEvent& e) { return onRandomizeTouch(e); });
+        frameListener = scope.addFrameListener([this] { onFrame(); });
     }
 
     // ---- tray ----
@@ -432,7 +424,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         eng::TweenSpec fade;
         fade.alpha = 0.0f;
         fade.time = kRandomizeFadeMs;
-        eng::rt().tween(randomizeButton, fade);
+        scope.tween(randomizeButton, fade);
         fadeDone = true;
     }
 
@@ -618,7 +610,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
                 eng::TweenSpec spin;
                 spin.rotation = speed * 1000 * direction;
                 spin.time = 20000;
-                eng::rt().tween(image, spin);
+                scope.tween(image, spin);
                 break;
             }
             case RewardStyle::RisingBubbles:
@@ -637,9 +629,7 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
                 break;
         }
         const std::size_t index = rewardItems.size();
-        auto self = shared_from_this();
-        image->setTouchListener(
-            [self, index](const eng::TouchEvent& e) { return self->onRewardItemTouch(index, e); });
+        scope.setTouchListener(*image, [this, index](const eng::TouchEvent& e) { return onRewardItemTouch(index, e); });
         rewardItems.push_back(RewardItem{image, speed});
         ++nextRewardIndex;
     }
@@ -724,21 +714,21 @@ struct PlayScene : std::enable_shared_from_this<PlayScene> {
         rt.stopAllSounds();
         releaseSounds();
         eng::particles().cleanUp();
-        rt.releaseSound(popSound);
+        scope.releaseSound(popSound);
         for (Piece& p : pieces)
             if (!p.placed) p.image->clearTouchListener();
         for (RewardItem& item : rewardItems) item.image->clearTouchListener();
         randomizeButton->clearTouchListener();
         backArrow->clearTouchListener();
-        rt.removeFrameListener(frameListener);
-        rt.performWithDelay(kLeaveDelayMs, [] { eng::rt().scenes().change("title"); });
+        scope.removeFrameListener(frameListener);
+        scope.performWithDelay(kLeaveDelayMs, [] { eng::rt().scenes().change("title"); });
     }
 };
 
 }  // namespace
 
-eng::GroupPtr new_() {
-    auto scene = std::make_shared<PlayScene>();
+eng::GroupPtr new_(eng::Scope& scope) {
+    auto scene = scope.keep(std::make_shared<PlayScene>(scope));
     scene->build();
     return scene->group;
 }

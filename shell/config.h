@@ -1,9 +1,10 @@
 #pragma once
-// The content configuration and the identity of the build. The engine reads
-// the same figures (engine/fit.h, kFramesPerSecond); these are the values the
-// app is made for, and a test keeps the two in step.
+// The content configuration and the identity of the build: the figures the
+// game is made for, which the engine is given at start (engineContent).
 #include <array>
 #include <string_view>
+
+#include "engine/content.h"
 
 namespace shell::config {
 
@@ -30,5 +31,8 @@ struct Build {
 
 const Content& content();
 const Build& build();
+
+// The content configuration as the engine takes it: landscape, with the game's font table.
+eng::ContentConfig engineContent();
 
 }  // namespace shell::config

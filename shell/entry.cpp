@@ -4,10 +4,12 @@
 #include "engine/scenes.h"
 #include "home/title.h"
 #include "play/puzzle1.h"
+#include "shell/config.h"
 #include "shell/main.h"
 
+// The composition root: the one place that knows every scene.
 int main(int argc, char** argv) {
-    return eng::runApp(argc, argv, [](eng::Runtime& rt) {
+    return eng::runApp(argc, argv, shell::config::engineContent(), [](eng::Runtime& rt) {
         rt.scenes().registerScene("title", title::new_);
         rt.scenes().registerScene("puzzle1", puzzle1::new_);
         shell::start(shell::buildEdition());

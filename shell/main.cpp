@@ -33,16 +33,16 @@ constexpr double handOverMs = 4500;
 // "YES", the exit alert's second button.
 constexpr int exitButton = 2;
 
-struct Splash {
-    eng::Handle<eng::Group> group;
+// What start-up keeps of its run: a service of the runtime, so every run starts afresh.
+struct StartUp {
+    Edition edition = Edition::google;
+    eng::Handle<eng::Group> splash;
     eng::Handle<eng::Image> background, eyes, eyesClosed, mouth;
     int blinkSound = 0;
     bool eyesOpen = true;
 };
 
-Globals g_globals;
-Edition g_edition = Edition::google;
-Splash g_splash;
+StartUp& startUp() { return eng::rt().service<StartUp>(); }
 
 std::shared_ptr<eng::Image> splashImage(eng::Group& group, const char* file, float width, float height, float x,
                                         float y) {
@@ -53,33 +53,32 @@ std::shared_ptr<eng::Image> splashImage(eng::Group& group, const char* file, flo
 }
 
 void blink() {
-    auto open = g_splash.eyes.get();
-    auto closed = g_splash.eyesClosed.get();
+    StartUp& s = startUp();
+    auto open = s.eyes.get();
+    auto closed = s.eyesClosed.get();
     if (!open || !closed) return;
-    g_splash.eyesOpen = !g_splash.eyesOpen;
-    open->visible = g_splash.eyesOpen;
-    closed->visible = !g_splash.eyesOpen;
-    if (!g_splash.eyesOpen) eng::rt().playSound(g_splash.blinkSound);
+    s.eyesOpen = !s.eyesOpen;
+    open->visible = s.eyesOpen;
+    closed->visible = !s.eyesOpen;
+    if (!s.eyesOpen) eng::rt().playSound(s.blinkSound);
 }
 
 void fadeInFace() {
     eng::TweenSpec fadeIn;
     fadeIn.alpha = 1.0f;
     fadeIn.time = faceFadeMs;
-    for (const auto& part : {g_splash.mouth.get(), g_splash.eyes.get()})
+    for (const auto& part : {startUp().mouth.get(), startUp().eyes.get()})
         if (part) eng::rt().tween(part, fadeIn);
 }
 
 void buildSplash() {
-    g_splash = {};
+    StartUp& s = startUp();
     auto group = eng::newGroup();
     group->name = "splash";
-    g_splash.group = group;
-    g_splash.blinkSound = eng::rt().loadSound("splashblink.wav");
+    s.splash = group;
+    s.blinkSound = eng::rt().loadSound("splashblink.wav");
 
-    // The backdrop is placed by its top-left corner: 693 x 360 centred on the content area.
-    auto background = splashImage(*group, "splashscreen.jpg", 693, 360, -106.5f, -20);
-    background->anchorX = background->anchorY = 0;
+    auto background = newBackdrop(*group, "splashscreen.jpg");
     auto eyes = splashImage(*group, "splasheyes.png", 41, 14, 65, 69);
     eyes->alpha = 0;
     // One unit lower than the open eyes, so the lids look as if they drop.
@@ -87,10 +86,10 @@ void buildSplash() {
     eyesClosed->visible = false;
     auto mouth = splashImage(*group, "splashmouth.png", 43, 20, 64, 91);
     mouth->alpha = 0;
-    g_splash.background = background;
-    g_splash.eyes = eyes;
-    g_splash.eyesClosed = eyesClosed;
-    g_splash.mouth = mouth;
+    s.background = background;
+    s.eyes = eyes;
+    s.eyesClosed = eyesClosed;
+    s.mouth = mouth;
 
     eng::rt().performWithDelay(faceFadeStartMs, fadeInFace);
     for (double at : blinkTimesMs) eng::rt().performWithDelay(at, blink);
@@ -103,23 +102,20 @@ std::string chooseInterfaceLanguage() {
     return chooseLanguage(device.platformName, device.localeLanguage, device.localeIdentifier);
 }
 
-// The scene manager, the named-table store and the key-value box need
-// nothing before their first use; the header reader goes into the globals.
-void makeSharedModulesReady() {
-    g_globals.particles = &eng::particles();
-    g_globals.pngLib = PngLib{};
-}
+// The scene manager, the particle system, the named-table store and the
+// key-value box are made on first use; the header reader goes into the globals.
+void makeSharedModulesReady(Globals& globals) { globals.pngLib = PngLib{}; }
 
-void setBuildGlobals(Edition edition) {
-    g_edition = edition;
-    g_globals.googleapp = edition == Edition::google;
-    g_globals.amazonapp = edition == Edition::amazon;
-    g_globals.samsungapp = edition == Edition::samsung;
-    g_globals.nookapp = edition == Edition::nook;
-    g_globals.appleapp = edition == Edition::apple;
-    g_globals.otherapp = edition == Edition::other;
-    g_globals.textfactor = 5;
-    g_globals.allowpicturesondevice = true;
+void setBuildGlobals(Globals& globals, Edition edition) {
+    startUp().edition = edition;
+    globals.googleapp = edition == Edition::google;
+    globals.amazonapp = edition == Edition::amazon;
+    globals.samsungapp = edition == Edition::samsung;
+    globals.nookapp = edition == Edition::nook;
+    globals.appleapp = edition == Edition::apple;
+    globals.otherapp = edition == Edition::other;
+    globals.textfactor = 5;
+    globals.allowpicturesondevice = true;
 }
 
 void writeSettingsDefaults() {
@@ -131,10 +127,10 @@ void writeSettingsDefaults() {
 rating::Launch ratingLaunch() {
     const eng::DeviceInfo device = eng::deviceInfo();
     rating::Launch launch;
-    launch.edition = g_edition;
+    launch.edition = startUp().edition;
     launch.platformId = device.platformId;
     if (!device.osVersion.empty()) launch.osVersion = device.osVersion;
-    launch.language = g_globals.language;
+    launch.language = globals().language;
     launch.stateFile = rating::stateFilePath();
     return launch;
 }
@@ -158,8 +154,8 @@ rating::Effects ratingEffects() {
 }
 
 void removeSplashImages() {
-    for (const auto& image : {g_splash.background.get(), g_splash.mouth.get(), g_splash.eyes.get(),
-                              g_splash.eyesClosed.get()})
+    const StartUp& s = startUp();
+    for (const auto& image : {s.background.get(), s.mouth.get(), s.eyes.get(), s.eyesClosed.get()})
         if (image) image->removeSelf();
 }
 
@@ -169,11 +165,12 @@ void handOver() {
     eng::Runtime& rt = eng::rt();
     // Every scene is drawn inside the splash group from here on, which
     // stays at (0, 0), scale 1 and alpha 1.
-    if (auto group = g_splash.group.get()) group->insert(rt.scenes().rootViewPtr());
+    StartUp& s = startUp();
+    if (auto group = s.splash.get()) group->insert(rt.scenes().rootViewPtr());
     rating::runRatingStep(ratingLaunch(), ratingEffects());
     rt.stopAllSounds();
-    rt.releaseSound(g_splash.blinkSound);
-    g_splash.blinkSound = 0;
+    rt.releaseSound(s.blinkSound);
+    s.blinkSound = 0;
     removeSplashImages();
     rt.scenes().change("title");
 }
@@ -181,21 +178,6 @@ void handOver() {
 }  // namespace
 
 Edition buildEdition() { return rating::editionNamed(buildsettings::edition).value_or(Edition::google); }
-
-const Globals& globals() { return g_globals; }
-
-void seedRandom() {
-    const auto seconds = static_cast<std::int64_t>(std::floor(eng::rt().clockSeconds()));
-    random().seed(static_cast<std::mt19937::result_type>(seconds));
-    // The first draws after seeding are thrown away.
-    random()();
-    random()();
-}
-
-std::mt19937& random() {
-    static std::mt19937 generator;
-    return generator;
-}
 
 void storeSettingsDefaults(eng::Box& settings) {
     settings.storeIfAbsent("puzzleplace", 100);
@@ -217,16 +199,18 @@ void start(Edition edition) {
     // The desktop has no status bar to hide: the window shows the game alone.
     // Diagnostic output is off for the whole run: the game writes no log, and
     // only errors a person must see reach stderr (rt().reportError).
-    g_globals = Globals{};
-    g_globals.translations = &translations();
-    g_globals.language = chooseInterfaceLanguage();
-    eng::rt().setLanguage(g_globals.language);
+    Globals globals;
+    globals.translations = &translations();
+    globals.language = chooseInterfaceLanguage();
+    eng::rt().setLanguage(globals.language);
     buildSplash();
-    makeSharedModulesReady();
-    setBuildGlobals(edition);
+    makeSharedModulesReady(globals);
+    setBuildGlobals(globals, edition);
+    setGlobals(globals);
     seedRandom();
     writeSettingsDefaults();
-    if (g_globals.samsungapp) eng::rt().keyListener = onKeyEvent;
+    // App-wide: under every scene's own key handlers, above the platform's exit.
+    if (globals.samsungapp) eng::rt().addKeyHandler(onKeyEvent);
     eng::rt().performWithDelay(handOverMs, handOver);
 }
 

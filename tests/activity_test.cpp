@@ -21,7 +21,7 @@ eng::Object* findNamed(eng::Group& root, const std::string& name) {
 TEST(ActivityIndicator, SpinsAboveASceneChangeUntilHidden) {
     HeadlessApp app;
     auto& scenes = app.rt().scenes();
-    scenes.registerScene("white", [] {
+    scenes.registerScene("white", [](eng::Scope&) {
         auto g = eng::newGroup();
         eng::newRect(g.get(), 240, 160, 480, 320)->fill = eng::Color{1, 1, 1, 1};
         return g;

@@ -136,10 +136,10 @@ TEST_F(AlertTest, TouchesAndKeysDoNotReachTheSceneWhileAnAlertIsOpen) {
         ++sceneTouches;
         return true;
     });
-    rt.keyListener = [&](const eng::KeyEvent&) {
+    rt.addKeyHandler([&](const eng::KeyEvent&) {
         ++sceneKeys;
         return true;
-    };
+    });
 
     open("first", {"OK"});
     open("second", {"OK"});
@@ -181,7 +181,7 @@ TEST_F(AlertTest, AlertIsDrawnAboveASceneChangeUnderWay) {
     for (const auto& scene : std::vector<std::pair<std::string, eng::Color>>{{"red", {1, 0, 0, 1}},
                                                                             {"blue", {0, 0, 1, 1}}}) {
         const eng::Color colour = scene.second;
-        scenes.registerScene(scene.first, [colour] {
+        scenes.registerScene(scene.first, [colour](eng::Scope&) {
             auto g = eng::newGroup();
             auto fill = eng::newRect(g.get(), 240, 160, 480, 320);
             fill->fill = colour;

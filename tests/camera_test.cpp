@@ -349,10 +349,10 @@ protected:
             ++sceneTouches;
             return true;
         });
-        app.rt().keyListener = [this](const eng::KeyEvent&) {
+        app.rt().addKeyHandler([this](const eng::KeyEvent&) {
             ++sceneKeys;
             return true;
-        };
+        });
         useOptions(std::nullopt, library.string());
     }
 

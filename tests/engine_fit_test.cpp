@@ -16,6 +16,13 @@ struct FitCase {
     const char* variant;
 };
 
+const std::vector<eng::ImageVariant> kVariants{{"@2x", 1.5f}, {"@4x", 3.0f}};
+
+std::string bestVariant(const std::string& file, float factor) {
+    const auto names = eng::variantNames(file, factor, kVariants);
+    return names.empty() ? file : names.front();
+}
+
 TEST(Fit, LetterboxFiguresAndVariantChoice) {
     const FitCase cases[] = {
         {480, 320, 1, 480, 320, 0, 0, "a.png"},            // 3:2, no band
@@ -28,14 +35,31 @@ TEST(Fit, LetterboxFiguresAndVariantChoice) {
         {719, 480, 1.4979166f, 480, 320.44507f, 0, 0.33333f, "a.png"},  // just under 1.5
     };
     for (const auto& c : cases) {
-        const eng::Fit f = eng::fitContent(c.w, c.h);
+        const eng::Fit f = eng::fitContent(c.w, c.h, 480, 320);
         EXPECT_NEAR(f.factor, c.factor, 1e-4) << c.w << "x" << c.h;
         EXPECT_NEAR(f.visibleWidth, c.visibleW, 1e-3) << c.w << "x" << c.h;
         EXPECT_NEAR(f.visibleHeight, c.visibleH, 1e-3) << c.w << "x" << c.h;
         EXPECT_NEAR(f.offsetX, c.offsetX, 1e-3) << c.w << "x" << c.h;
         EXPECT_NEAR(f.offsetY, c.offsetY, 1e-2) << c.w << "x" << c.h;
-        EXPECT_EQ(eng::variantName("a.png", f.factor), c.variant) << c.w << "x" << c.h;
+        EXPECT_EQ(bestVariant("a.png", f.factor), c.variant) << c.w << "x" << c.h;
     }
+}
+
+TEST(Fit, TheContentAreaIsTheGamesOwn) {
+    // A portrait game of 300 x 500 on a landscape screen: bands left and right.
+    const eng::Fit f = eng::fitContent(1000, 500, 300, 500);
+    EXPECT_FLOAT_EQ(f.factor, 1);
+    EXPECT_FLOAT_EQ(f.offsetX, 350);
+    EXPECT_FLOAT_EQ(f.offsetY, 0);
+    EXPECT_FLOAT_EQ(f.visibleWidth, 1000);
+}
+
+TEST(Fit, VariantsAreTriedFromTheOneReachedDownwards) {
+    EXPECT_EQ(eng::variantNames("a.png", 4, kVariants), (std::vector<std::string>{"a@4x.png", "a@2x.png"}));
+    EXPECT_EQ(eng::variantNames("a.png", 2, kVariants), (std::vector<std::string>{"a@2x.png"}));
+    EXPECT_TRUE(eng::variantNames("a.png", 1, kVariants).empty());
+    EXPECT_TRUE(eng::variantNames("noextension", 4, kVariants).empty());
+    EXPECT_TRUE(eng::variantNames("a.png", 4, {}).empty());
 }
 
 TEST(Fit, MissingVariantFallsBackToThePlainFile) {

@@ -162,10 +162,10 @@ TEST(Keys, HandledBackPressKeepsTheAppAndUnhandledOneLeaves) {
     HeadlessApp app;
     std::vector<std::string> seen;
     bool handle = true;
-    app.rt().keyListener = [&](const eng::KeyEvent& k) {
+    app.rt().addKeyHandler([&](const eng::KeyEvent& k) {
         seen.push_back(k.keyName + (k.down ? " down" : " up"));
         return handle && k.down;
-    };
+    });
     eng::InputEvent e;
     e.type = eng::InputEvent::Type::Key;
     e.key = "back";

@@ -15,13 +15,13 @@ protected:
     eng::ObjectPtr strayFromBuild;
 
     void SetUp() override {
-        scenes().registerScene("a", [this] {
+        scenes().registerScene("a", [this](eng::Scope&) {
             ++builtA;
             auto g = eng::newGroup();
             g->name = "a";
             return g;
         });
-        scenes().registerScene("b", [this] {
+        scenes().registerScene("b", [this](eng::Scope&) {
             ++builtB;
             auto g = eng::newGroup();
             g->name = "b";

@@ -31,8 +31,9 @@ TEST(Script, ParsesEveryCommand) {
         "dump b.json\n");
     using T = eng::ScriptCommand::Type;
     ASSERT_EQ(cmds.size(), 11u);
-    EXPECT_EQ(cmds[0].frames, 3);
-    EXPECT_EQ(cmds[1].frames, 15);
+    EXPECT_EQ(cmds[0].waitFrames(1000.0 / 30), 3);
+    EXPECT_EQ(cmds[1].waitFrames(1000.0 / 30), 15);
+    EXPECT_EQ(cmds[1].waitFrames(1000.0 / 60), 30);
     EXPECT_EQ(cmds[2].type, T::Press);
     EXPECT_FLOAT_EQ(cmds[2].y, 20.5f);
     EXPECT_EQ(cmds[2].line, 4);

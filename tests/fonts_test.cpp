@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/fonts.h"
+#include "engine/content.h"
+#include "shell/fonts.h"
 
 namespace {
 
@@ -71,12 +72,12 @@ const LanguageSample kSamples[] = {
     {"ko", "부모님 설정 퍼즐 배경 윤곽 저장 켜기 끄기"},
     {"ar", "الآباء الإعدادات الخلفية المخطط حفظ تشغيل إيقاف قطع"},
 };
-const char* const kFontNames[] = {"CoolveticaRg-Regular", "PrintBold", eng::fonts::kSystemFont};
+const char* const kFontNames[] = {"CoolveticaRg-Regular", "PrintBold", eng::kSystemFont};
 
 TEST(FontTable, EveryLanguageFindsItsLettersInTheChosenFiles) {
     for (const LanguageSample& sample : kSamples) {
         for (const char* font : kFontNames) {
-            const std::string file = eng::fonts::fileFor(font, sample.code);
+            const std::string file = shell::fonts::fileFor(font, sample.code);
             SCOPED_TRACE(std::string(font) + " in " + sample.code + ": " + file);
             ASSERT_TRUE(file.starts_with("fonts/"));
             EXPECT_EQ(missingGlyphs(kResources / file, std::string(sample.text) + kDigits), "");
@@ -86,15 +87,15 @@ TEST(FontTable, EveryLanguageFindsItsLettersInTheChosenFiles) {
 
 TEST(FontTable, UnknownNamesAndLanguagesFallBack) {
     for (const char* font : kFontNames)
-        EXPECT_EQ(eng::fonts::fileFor(font, "xx"), eng::fonts::fileFor(font, "en")) << font;
+        EXPECT_EQ(shell::fonts::fileFor(font, "xx"), shell::fonts::fileFor(font, "en")) << font;
     for (const LanguageSample& sample : kSamples)
-        EXPECT_EQ(eng::fonts::fileFor("NoSuchFont", sample.code),
-                  eng::fonts::fileFor(eng::fonts::kSystemFont, sample.code))
+        EXPECT_EQ(shell::fonts::fileFor("NoSuchFont", sample.code),
+                  shell::fonts::fileFor(eng::kSystemFont, sample.code))
             << sample.code;
 }
 
 TEST(FontTable, ListsEveryChosenFileOnceAndTheBuildCopiesThem) {
-    const std::vector<eng::fonts::FontFile> files = eng::fonts::allFiles();
+    const std::vector<shell::fonts::FontFile> files = shell::fonts::allFiles();
     std::vector<std::string> resources;
     for (const auto& f : files) {
         resources.push_back(f.resource);
@@ -106,7 +107,7 @@ TEST(FontTable, ListsEveryChosenFileOnceAndTheBuildCopiesThem) {
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a file is listed twice";
     for (const LanguageSample& sample : kSamples)
         for (const char* font : kFontNames)
-            EXPECT_NE(std::find(resources.begin(), resources.end(), eng::fonts::fileFor(font, sample.code)),
+            EXPECT_NE(std::find(resources.begin(), resources.end(), shell::fonts::fileFor(font, sample.code)),
                       resources.end())
                 << font << " in " << sample.code;
 }

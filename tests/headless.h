@@ -2,7 +2,6 @@
 // A headless game runtime for tests: a scratch data folder, a software screen
 // of the asked size and the resource directory of the build (or a scratch one).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,28 +11,23 @@
 #include "engine/files.h"
 #include "engine/runtime.h"
 #include "engine/sdl/sdl_backend.h"
+#include "shell/config.h"
+#include "tests/scratch.h"
 
 class HeadlessApp {
 public:
     // resources empty: the build's resource directory.
     explicit HeadlessApp(int width = 480, int height = 320, std::filesystem::path resources = {}) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jigwell-headless-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-        root_ = pattern;
         if (resources.empty()) resources = JIGWELL_RESOURCE_DIR;
-        eng::setDirectories(eng::defaultDirectories(resources, root_));
-        runtime_ = eng::sdl::makeHeadlessRuntime(width, height);
+        eng::setDirectories(eng::defaultDirectories(resources, root()));
+        runtime_ = eng::sdl::makeHeadlessRuntime(width, height, shell::config::engineContent());
     }
-    ~HeadlessApp() {
-        runtime_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    ~HeadlessApp() { runtime_.reset(); }
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
     eng::Runtime& rt() { return *runtime_; }
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return scratch_.path(); }
     void frames(int n) { runtime_->stepFrames(n, false); }
     // A whole touch: press, then release at the same point, each in its own frame.
     void tap(float x, float y) {
@@ -58,7 +52,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    ScratchFolder scratch_{"jigwell-headless"};
     std::unique_ptr<eng::Runtime> runtime_;
 };
 

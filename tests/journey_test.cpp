@@ -16,6 +16,7 @@
 #include "engine/bitmap.h"
 #include "engine/files.h"
 #include "engine/sdl/sdl_backend.h"
+#include "tests/scratch.h"
 #include "shell/translations.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +25,6 @@ namespace {
 
 class Journey : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "jigwell-journey-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
 
     fs::path file(const std::string& name) const { return root_ / name; }
     fs::path data() const { return root_ / "data"; }
@@ -58,7 +50,8 @@ protected:
     std::optional<std::string> ratingState() const { return eng::readFile(documents() / "rating.data"); }
 
 private:
-    fs::path root_;
+    ScratchFolder folder_{"jigwell-journey"};
+    const fs::path& root_ = folder_.path();
 };
 
 bool anyImage(const nlohmann::json& object, const std::string& file) {

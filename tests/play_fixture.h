@@ -88,7 +88,7 @@ protected:
             settings->store("puzzlerotate" + std::to_string(static_cast<int>(o.slot)), o.sideways);
         ASSERT_TRUE(settings->save());
         rt().scenes().registerScene("puzzle1", puzzle1::new_);
-        rt().scenes().registerScene("title", [this] {
+        rt().scenes().registerScene("title", [this](eng::Scope&) {
             ++titleBuilds;
             return eng::newGroup();
         });
@@ -96,9 +96,9 @@ protected:
 
     // Changes to the play scene; waits out the cross-fade unless told not to.
     void enter(bool waitForTheFade = true) {
-        app->frames(options.secondsBeforeVisit * eng::kFramesPerSecond);
+        app->frames(options.secondsBeforeVisit * shell::config::content().fps);
         ASSERT_TRUE(rt().scenes().change("puzzle1"));
-        if (waitForTheFade) app->frames(eng::kFramesPerSecond + 1);
+        if (waitForTheFade) app->frames(shell::config::content().fps + 1);
     }
 
     void savePhoto(int slot, const eng::Bitmap& photo) {

@@ -238,7 +238,7 @@ TEST_F(PlaySetup, ASlotThatCannotBePlayedGoesBackHomeAndChangesNothingStored) {
         };
         const auto before = documents();
         enter(false);
-        app->frames(eng::kFramesPerSecond + 5);  // the cross-fade, then 200 ms
+        app->frames(shell::config::content().fps + 5);  // the cross-fade, then 200 ms
         EXPECT_EQ(titleBuilds, 0) << c.what;
         app->frames(2);
         EXPECT_EQ(titleBuilds, 1) << c.what;

@@ -9,35 +9,30 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "engine/files.h"
+#include "tests/scratch.h"
 
 // A fresh folder per test, removed afterwards; documents and temporary
 // directories lie inside it (not yet created).
 class ScratchDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jigwell-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        eng::setDirectories(eng::defaultDirectories(root_ / "resources", root_));
+        scratch_ = std::make_unique<ScratchFolder>("jigwell-test");
+        eng::setDirectories(eng::defaultDirectories(root() / "resources", root()));
     }
 
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(documents(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root_, ignored);
-    }
+    void TearDown() override { scratch_.reset(); }
 
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path documents() const { return root_ / "documents"; }
+    const std::filesystem::path& root() const { return scratch_->path(); }
+    std::filesystem::path documents() const { return root() / "documents"; }
 
 private:
-    std::filesystem::path root_;
+    std::unique_ptr<ScratchFolder> scratch_;
 };
 
 class ScopedVariable {

@@ -10,31 +10,53 @@
 
 #include "engine/fit.h"
 #include "engine/runtime.h"
+#include "headless.h"
+#include "shell/fonts.h"
 
 namespace {
 
 using shell::config::content;
 
-TEST(ContentConfiguration, LandscapeContentAreaAndFrameRateAreTheEngines) {
+TEST(ContentConfiguration, TheRunningEngineTakesTheLandscapeAreaAndFrameRate) {
     // Portrait figures, turned for the landscape app.
     EXPECT_EQ(content().width, 320);
     EXPECT_EQ(content().height, 480);
-    EXPECT_FLOAT_EQ(eng::kContentWidth, static_cast<float>(content().height));
-    EXPECT_FLOAT_EQ(eng::kContentHeight, static_cast<float>(content().width));
     EXPECT_EQ(content().fps, 30);
-    EXPECT_EQ(eng::kFramesPerSecond, content().fps);
+    HeadlessApp app(960, 640);
+    EXPECT_FLOAT_EQ(app.rt().contentWidth(), 480);
+    EXPECT_FLOAT_EQ(app.rt().contentHeight(), 320);
+    EXPECT_FLOAT_EQ(app.rt().fit().factor, 2);
+    // 30 frames make one second of game time; a timer of a second fires on the 30th.
+    bool fired = false;
+    app.rt().performWithDelay(1000, [&] { fired = true; });
+    app.frames(29);
+    EXPECT_FALSE(fired);
+    app.frames(1);
+    EXPECT_TRUE(fired);
+    EXPECT_NEAR(app.rt().nowMs(), 1000, 1e-6);
+}
+
+TEST(ContentConfiguration, TextsAreDrawnWithTheGamesFontTable) {
+    HeadlessApp app;
+    for (const char* language : {"en", "ja", "ar"}) {
+        app.rt().setLanguage(language);
+        const eng::FontChoice choice = app.rt().fontFor("PrintBold");
+        EXPECT_EQ(choice.file, shell::fonts::fileFor("PrintBold", language)) << language;
+        EXPECT_EQ(choice.rtlScript, std::string(language) == "ar" ? "Arab" : "") << language;
+    }
 }
 
 TEST(ContentConfiguration, LetterboxFitsTheWholeContentAreaCentred) {
     ASSERT_EQ(content().scale, "letterbox");
+    HeadlessApp app;
     const std::array<std::array<int, 2>, 5> screens = {{{480, 320}, {1024, 768}, {2340, 1080}, {800, 800}, {7, 3}}};
     for (const auto& [w, h] : screens) {
-        const eng::Fit fit = eng::fitContent(w, h);
+        const eng::Fit fit = eng::fitContent(w, h, app.rt().contentWidth(), app.rt().contentHeight());
         const float factor = std::min(w / static_cast<float>(content().height), h / static_cast<float>(content().width));
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         EXPECT_FLOAT_EQ(fit.factor, factor);
-        EXPECT_NEAR(fit.offsetX * 2 + eng::kContentWidth * factor, static_cast<float>(w), 1e-3);
-        EXPECT_NEAR(fit.offsetY * 2 + eng::kContentHeight * factor, static_cast<float>(h), 1e-3);
+        EXPECT_NEAR(fit.offsetX * 2 + 480 * factor, static_cast<float>(w), 1e-3);
+        EXPECT_NEAR(fit.offsetY * 2 + 320 * factor, static_cast<float>(h), 1e-3);
     }
 }
 
@@ -51,8 +73,11 @@ TEST(ContentConfiguration, ImageVariantsStartWhereTheEngineStartsThem) {
     EXPECT_FLOAT_EQ(content().imageSuffix[0].fromFactor, 1.5f);
     EXPECT_EQ(content().imageSuffix[1].suffix, "@4x");
     EXPECT_FLOAT_EQ(content().imageSuffix[1].fromFactor, 3.0f);
-    for (float factor : {0.5f, 1.0f, 1.49f, 1.5f, 2.0f, 2.9f, 2.999f, 3.0f, 4.5f})
-        EXPECT_EQ(eng::variantName("a.png", factor), configuredVariant(factor)) << factor;
+    const eng::ContentConfig engine = shell::config::engineContent();
+    for (float factor : {0.5f, 1.0f, 1.49f, 1.5f, 2.0f, 2.9f, 2.999f, 3.0f, 4.5f}) {
+        const auto names = eng::variantNames("a.png", factor, engine.imageVariants);
+        EXPECT_EQ(names.empty() ? "a.png" : names.front(), configuredVariant(factor)) << factor;
+    }
 }
 
 TEST(ContentConfiguration, ProgramReportsTheConfiguredVersion) {

@@ -9,14 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/fonts.h"
+#include "engine/content.h"
+#include "shell/fonts.h"
 #include "shell/language.h"
 #include "shell/translations.h"
 
 namespace {
 
 const std::filesystem::path kResources = JIGWELL_RESOURCE_DIR;
-const char* const kFontNames[] = {"CoolveticaRg-Regular", "PrintBold", eng::fonts::kSystemFont};
+const char* const kFontNames[] = {"CoolveticaRg-Regular", "PrintBold", eng::kSystemFont};
 
 std::u32string codePoints(const std::string& utf8) {
     std::u32string out;
@@ -72,7 +73,7 @@ std::string missingLetters(FT_Face face, const std::string& text) {
 TEST(TranslatedTexts, EveryLetterIsInTheFontChosenForItsLanguage) {
     Faces faces;
     // The check can fail: a Latin face has no Chinese letters.
-    FT_Face latin = faces.face(eng::fonts::fileFor("PrintBold", "en"));
+    FT_Face latin = faces.face(shell::fonts::fileFor("PrintBold", "en"));
     ASSERT_NE(latin, nullptr);
     ASSERT_NE(missingLetters(latin, shell::translate("Settings", "zh-Hans")), "");
 
@@ -81,7 +82,7 @@ TEST(TranslatedTexts, EveryLetterIsInTheFontChosenForItsLanguage) {
             const auto text = texts.find(code);
             ASSERT_NE(text, texts.end()) << english << " has no text for " << code;
             for (const char* font : kFontNames) {
-                const std::string file = eng::fonts::fileFor(font, std::string(code));
+                const std::string file = shell::fonts::fileFor(font, std::string(code));
                 FT_Face face = faces.face(file);
                 ASSERT_NE(face, nullptr) << "cannot open " << file;
                 EXPECT_EQ(missingLetters(face, text->second), "") << '"' << text->second << "\" (" << code << ", " << font << " from " << file

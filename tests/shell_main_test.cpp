@@ -23,6 +23,7 @@
 #include "engine/links.h"
 #include "engine/scenes.h"
 #include "headless.h"
+#include "tests/scratch.h"
 #include "shell/buildsettings.h"
 #include "shell/translations.h"
 
@@ -32,7 +33,7 @@ using shell::Edition;
 namespace {
 
 // The first frame at or after a time on the 30-per-second clock.
-int frameAt(double ms) { return static_cast<int>(std::ceil(ms * eng::kFramesPerSecond / 1000.0 - 1e-9)); }
+int frameAt(double ms) { return static_cast<int>(std::ceil(ms * shell::config::content().fps / 1000.0 - 1e-9)); }
 
 const eng::DeviceInfo kEnglishDesktop{"Linux", "linux", "6.1.0-18-amd64", "en", "en_US"};
 
@@ -63,18 +64,11 @@ struct TitleVisit {
 // person closing and opening the app again.
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "jigwell-launches-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        data_ = pattern;
-        eng::setDeviceInfoForTesting(kEnglishDesktop);
-    }
+    void SetUp() override { eng::setDeviceInfoForTesting(kEnglishDesktop); }
 
     void TearDown() override {
         app_.reset();
         eng::clearDeviceInfoForTesting();
-        std::error_code ignored;
-        fs::remove_all(data_, ignored);
     }
 
     // Alerts end with their runtime: closing the app closes them unanswered.
@@ -83,7 +77,7 @@ protected:
         app_ = std::make_unique<HeadlessApp>();
         eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, data_));
         title = {};
-        rt().scenes().registerScene("title", [this] {
+        rt().scenes().registerScene("title", [this](eng::Scope&) {
             ++title.builds;
             title.savedBox = savedSettings();
             title.openAlerts = eng::openAlerts().size();
@@ -93,7 +87,7 @@ protected:
                                      !findImage(rt().stage(), "splashmouth.png");
             return eng::newGroup();
         });
-        rt().scenes().registerScene("puzzle1", [] { return eng::newGroup(); });
+        rt().scenes().registerScene("puzzle1", [](eng::Scope&) { return eng::newGroup(); });
         shell::start(edition);
     }
 
@@ -128,7 +122,8 @@ protected:
     TitleVisit title;
 
 private:
-    fs::path data_;
+    ScratchFolder folder_{"jigwell-launches"};
+    const fs::path& data_ = folder_.path();
     std::unique_ptr<HeadlessApp> app_;
 };
 
@@ -254,7 +249,7 @@ TEST_F(StartupTest, EachEditionSetsExactlyItsOwnFlag) {
         EXPECT_TRUE(g.allowpicturesondevice);
         EXPECT_EQ(g.translations, &shell::translations());
         // Only the Samsung edition takes the back key; elsewhere the platform's own action stays.
-        EXPECT_EQ(static_cast<bool>(rt().keyListener), edition == Edition::samsung);
+        EXPECT_EQ(rt().keyHandlerCount(), edition == Edition::samsung ? 1u : 0u);
     }
 }
 

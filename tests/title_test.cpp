@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override {
         app.rt().scenes().registerScene("title", title::new_);
-        app.rt().scenes().registerScene("puzzle1", [this] {
+        app.rt().scenes().registerScene("puzzle1", [this](eng::Scope&) {
             ++playBuilds;
             return eng::newGroup();
         });

@@ -83,12 +83,13 @@ void runWindowed(Runtime& rt) {
         const Uint64 now = SDL_GetTicks64();
         pending += static_cast<double>(now - last);
         last = now;
-        // Fixed steps of a 30th of a second; after a stall, catch up a little only.
-        if (pending > 5 * kFrameMs) pending = 5 * kFrameMs;
+        // Fixed steps of the game's frame time; after a stall, catch up a little only.
+        const double frameMs = rt.frameMs();
+        if (pending > 5 * frameMs) pending = 5 * frameMs;
         bool stepped = false;
-        while (pending >= kFrameMs) {
+        while (pending >= frameMs) {
             rt.step(false);
-            pending -= kFrameMs;
+            pending -= frameMs;
             stepped = true;
         }
         if (stepped) rt.render();
@@ -152,7 +153,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
     return std::nullopt;
 }
 
-int runApp(int argc, char** argv, const std::function<void(Runtime&)>& start) {
+int runApp(int argc, char** argv, const ContentConfig& content, const std::function<void(Runtime&)>& start) {
     AppOptions o;
     if (auto code = parseCommandLine(argc, argv, o)) return *code;
     setAppOptions(o);
@@ -183,6 +184,7 @@ int runApp(int argc, char** argv, const std::function<void(Runtime&)>& start) {
         ro.width = backend->outputWidth();
         ro.height = backend->outputHeight();
         ro.headless = o.headless;
+        ro.content = content;
         if (o.clock) ro.clockSeconds = *o.clock;
         else if (!o.headless) ro.clockSeconds = static_cast<double>(std::time(nullptr));
         Runtime rt(backend, ro);

@@ -330,11 +330,11 @@ public:
     bool saveJpeg(const Bitmap& b, const std::string& path, int q) override { return saveJpegFile(b, path, q); }
 
     std::optional<Bitmap> renderText(const std::string& fontPath, int px, const std::string& text,
-                                     const std::string& language) override {
+                                     const std::string& rtlScript) override {
         TTF_Font* font = openFont(fontPath, px);
         if (!font) return std::nullopt;
         const SDL_Color white{255, 255, 255, 255};
-        if (language != "ar") {
+        if (rtlScript.empty()) {
             TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
             SDL_Surface* s = text.find('\n') != std::string::npos
                                  ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0)
@@ -344,12 +344,12 @@ public:
             SDL_FreeSurface(s);
             return b;
         }
-        // Arabic: shape each run in its own direction, laid out in display order.
+        // A right-to-left script: shape each run in its own direction, laid out in display order.
         std::vector<Bitmap> parts;
         int width = 0, height = TTF_FontHeight(font);
         for (const auto& run : bidiRuns(text)) {
             TTF_SetFontDirection(font, run.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-            TTF_SetFontScriptName(font, run.rtl ? "Arab" : "Latn");
+            TTF_SetFontScriptName(font, run.rtl ? rtlScript.c_str() : "Latn");
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white);
             if (!s) continue;
             parts.push_back(fromSurface(s));
@@ -532,7 +532,8 @@ private:
 std::shared_ptr<Backend> makeBackend(const BackendOptions& options) { return std::make_shared<SdlBackend>(options); }
 
 std::unique_ptr<Runtime> makeHeadlessRuntime(
-    int width, int height, const std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)>& wrap) {
+    int width, int height, const ContentConfig& content,
+    const std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)>& wrap) {
     BackendOptions bo;
     bo.headless = true;
     bo.width = width;
@@ -543,6 +544,7 @@ std::unique_ptr<Runtime> makeHeadlessRuntime(
     ro.width = width;
     ro.height = height;
     ro.headless = true;
+    ro.content = content;
     return std::make_unique<Runtime>(backend, ro);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/backend.h"
+#include "engine/content.h"
 
 namespace eng {
 class Runtime;
@@ -28,7 +29,7 @@ std::shared_ptr<Backend> makeBackend(const BackendOptions& options);
 // A headless runtime over a software screen of the given size, as tests and
 // benchmarks use it; wrap, when given, stands between it and the backend.
 std::unique_ptr<Runtime> makeHeadlessRuntime(
-    int width, int height,
+    int width, int height, const ContentConfig& content,
     const std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)>& wrap = {});
 
 // Decoding and encoding without a renderer, for tools and tests.

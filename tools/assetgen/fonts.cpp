@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/fonts.h"
+#include "shell/fonts.h"
 #include "tools/assetgen/generators.h"
 
 namespace assetgen {
 
 void copyFonts(const std::filesystem::path& outDir) {
-    for (const eng::fonts::FontFile& font : eng::fonts::allFiles()) {
+    for (const shell::fonts::FontFile& font : shell::fonts::allFiles()) {
         const std::filesystem::path from = font.systemPath;
         if (!std::filesystem::is_regular_file(from))
             throw std::runtime_error("font file missing: " + from.string() +

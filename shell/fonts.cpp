@@ -4,12 +4,12 @@
 // beside its CJK letters (Droid Sans Fallback lacks both digits and Hangul);
 // Arabic uses Lemonada, which carries the shaping tables that joined Arabic
 // script needs. The system font is DejaVu Sans where it fits.
-#include "engine/fonts.h"
+#include "shell/fonts.h"
 
 #include <array>
 #include <string_view>
 
-namespace eng::fonts {
+namespace shell::fonts {
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr const char* kNanumGothic = "/usr/share/fonts/truetype/nanum/NanumGothi
 constexpr const char* kLemonadaRegular = "/usr/share/fonts/opentype/lemonada/Lemonada-Regular.otf";
 constexpr const char* kLemonadaBold = "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf";
 
-constexpr NamedFont kSystemFace{kSystemFont, {kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
+constexpr NamedFont kSystemFace{eng::kSystemFont, {kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
 constexpr std::array kNamedFonts{
     NamedFont{"CoolveticaRg-Regular", {kComfortaaRegular, kMicroHei, kNanumRoundRegular, kLemonadaRegular}},
     NamedFont{"PrintBold", {kComfortaaBold, kMicroHei, kNanumRoundBold, kLemonadaBold}},
@@ -99,6 +99,11 @@ std::string fileFor(const std::string& fontName, const std::string& language) {
     return resourceOf(faces.latin);
 }
 
+eng::FontChoice fontFor(const std::string& fontName, const std::string& language) {
+    // Arabic runs right to left and is shaped as joined script.
+    return {fileFor(fontName, language), scriptOf(language) == Script::Arabic ? "Arab" : ""};
+}
+
 std::vector<FontFile> allFiles() {
     std::vector<FontFile> files;
     const auto add = [&files](const char* systemPath) {
@@ -115,4 +120,4 @@ std::vector<FontFile> allFiles() {
     return files;
 }
 
-}  // namespace eng::fonts
+}  // namespace shell::fonts
