@@ -236,9 +236,15 @@ const std::optional<float>& tweenTarget(const TweenSpec& s, int i) {
 }
 }  // namespace
 
-void Runtime::tween(const ObjectPtr& object, TweenSpec spec) {
-    if (!object || object->removed()) return;
-    tweens_.push_back(Tween{object, object.get(), std::move(spec), nowMs(), {}, false});
+int Runtime::tween(const ObjectPtr& object, TweenSpec spec) {
+    if (!object || object->removed()) return 0;
+    const int id = nextId_++;
+    tweens_.push_back(Tween{id, object, object.get(), std::move(spec), nowMs(), {}, false});
+    return id;
+}
+
+void Runtime::cancelTween(int id) {
+    std::erase_if(tweens_, [id](const Tween& t) { return t.id == id; });
 }
 
 void Runtime::cancelTweens(const Object* object) {

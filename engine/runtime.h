@@ -152,7 +152,8 @@ public:
     std::size_t lateUpdateCount() const { return lateUpdates_.size(); }
 
     // Tweens hold the object weakly and end with it.
-    void tween(const ObjectPtr& object, TweenSpec spec);
+    int tween(const ObjectPtr& object, TweenSpec spec);  // 0 when the object is gone
+    void cancelTween(int id);
     void cancelTweens(const Object* object);
     std::size_t tweenCount() const { return tweens_.size(); }
 
@@ -183,6 +184,7 @@ public:
     void stopAllSounds();
     void releaseSound(int id);
     const std::vector<PlayedSound>& playedSounds() const { return played_; }
+    std::size_t loadedSoundCount() const { return soundFiles_.size(); }
 
     // Images: a texture for the file at the screen's variant, shared while in use.
     std::shared_ptr<Texture> loadTexture(const std::string& file, Dir dir);
@@ -217,6 +219,7 @@ private:
         std::function<void()> fn;
     };
     struct Tween {
+        int id;
         Handle<Object> object;
         const Object* raw;
         TweenSpec spec;

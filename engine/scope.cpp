@@ -68,7 +68,7 @@ void Scope::setTouchListener(Object& object, TouchListener listener) {
 void Scope::tween(const ObjectPtr& object, TweenSpec spec) {
     if (ended()) return;
     if (spec.onComplete) spec.onComplete = guard(std::move(spec.onComplete));
-    rt().tween(object, std::move(spec));
+    if (const int id = rt().tween(object, std::move(spec))) tweens_.push_back(id);
 }
 
 int Scope::loadSound(const std::string& file, Dir dir) {
@@ -97,6 +97,7 @@ void Scope::end() {
         Runtime& r = rt();
         for (int id : frameListeners_) r.removeFrameListener(id);
         for (int id : timers_) r.cancelTimer(id);
+        for (int id : tweens_) r.cancelTween(id);
         for (int id : keyHandlers_) r.removeKeyHandler(id);
         for (int id : overlayInputs_) r.removeOverlayInput(id);
         for (int id : sounds_) r.releaseSound(id);
@@ -107,6 +108,7 @@ void Scope::end() {
         if (auto emitter = handle.get()) emitter->removeSelf();
     frameListeners_.clear();
     timers_.clear();
+    tweens_.clear();
     keyHandlers_.clear();
     overlayInputs_.clear();
     sounds_.clear();

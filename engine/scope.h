@@ -69,7 +69,7 @@ public:
 
     // The object's touch listener, silent once the scope has ended.
     void setTouchListener(Object& object, TouchListener listener);
-    // A tween whose completion is not called once the scope has ended.
+    // A tween that stops, its completion uncalled, when the scope ends.
     void tween(const ObjectPtr& object, TweenSpec spec);
 
     // Sounds: released at the end if the scene has not released them itself.
@@ -88,7 +88,7 @@ private:
     static void forget(std::vector<int>& ids, int id);
 
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-    std::vector<int> frameListeners_, timers_, keyHandlers_, overlayInputs_, sounds_;
+    std::vector<int> frameListeners_, timers_, tweens_, keyHandlers_, overlayInputs_, sounds_;
     std::vector<Handle<Object>> touched_;
     std::vector<Handle<Emitter>> emitters_;
     std::vector<std::shared_ptr<void>> kept_;

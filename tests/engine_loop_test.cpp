@@ -124,3 +124,88 @@ TEST(Display, StackingOrderFollowsInsertAndToFront) {
 }
 
 }  // namespace
+
+namespace {
+
+// A group dropped without being removed leaves no child pointing at it.
+TEST(Groups, AGroupDestroyedOffTheStageLeavesNoChildWithAParent) {
+    HeadlessApp app;
+    std::shared_ptr<eng::Rect> child, grandchild;
+    {
+        auto group = eng::newGroup();
+        group->removeSelf();  // off the stage, never removed again
+        auto fresh = std::make_shared<eng::Group>();
+        fresh->x = 50;
+        child = eng::newRect(fresh.get(), 10, 10, 20, 20);
+        auto inner = eng::newGroup(fresh.get());
+        grandchild = eng::newRect(inner.get(), 0, 0, 5, 5);
+    }
+    EXPECT_EQ(child->parent(), nullptr);
+    // Reading where it lies walks its parents: nothing freed may be touched.
+    EXPECT_TRUE(child->contains(10, 10));
+    EXPECT_FALSE(child->removed());
+    app.rt().stage().insert(child);
+    EXPECT_EQ(child->parent(), &app.rt().stage());
+}
+
+// Registrations that change while their list is called: frame listeners and late updates alike.
+struct ListKind {
+    const char* name;
+    int (*add)(std::function<void()>);
+    void (*remove)(int);
+};
+
+const ListKind kLists[] = {
+    {"frame listeners", [](std::function<void()> fn) { return eng::rt().addFrameListener(std::move(fn)); },
+     [](int id) { eng::rt().removeFrameListener(id); }},
+    {"late updates", [](std::function<void()> fn) { return eng::rt().addLateUpdate(std::move(fn)); },
+     [](int id) { eng::rt().removeLateUpdate(id); }},
+};
+
+TEST(Registrations, OneAddedWhileTheListRunsWaitsAFrameAndOneRemovingItselfRunsOnce) {
+    for (const ListKind& list : kLists) {
+        SCOPED_TRACE(list.name);
+        HeadlessApp app;
+        std::vector<std::string> calls;
+        int self = 0, adder = 0;
+        adder = list.add([&] {
+            calls.push_back("adder");
+            // Adds many, so a list that grows while it is walked would move in memory.
+            for (int i = 0; i < 64; ++i) list.add([&calls, i] { if (i == 0) calls.push_back("added"); });
+            list.remove(adder);
+        });
+        self = list.add([&] {
+            calls.push_back("self");
+            list.remove(self);
+        });
+        int later = 0;
+        list.add([&] { calls.push_back("last"); });
+        later = list.add([&] { calls.push_back("removed before its turn"); });
+        list.add([&] { list.remove(later); });  // runs after `later` in the first frame
+        app.frames(1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"adder", "self", "last", "removed before its turn"}));
+        calls.clear();
+        app.frames(1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"last", "added"}));
+    }
+}
+
+TEST(Registrations, AnOverlayInputRemovedNoLongerTakesTouchesOrKeys) {
+    HeadlessApp app;
+    int touches = 0, keys = 0;
+    const int id = app.rt().addOverlayInput({1, [&](const eng::TouchEvent&) { return ++touches, true; },
+                                             [&](const eng::KeyEvent&) { return ++keys, true; }});
+    app.tap(10, 10);
+    app.backKey();
+    EXPECT_EQ(touches, 2);
+    EXPECT_EQ(keys, 2);
+    EXPECT_FALSE(app.rt().exitRequested());
+    app.rt().removeOverlayInput(id);
+    app.tap(10, 10);
+    app.backKey();
+    EXPECT_EQ(touches, 2);
+    EXPECT_EQ(keys, 2);
+    EXPECT_TRUE(app.rt().exitRequested());
+}
+
+}  // namespace

@@ -170,6 +170,37 @@ TEST_F(PlayLeaving, TheBackArrowLeavesOnceBeforeAndAfterCompletion) {
     }
 }
 
+// A change the scene did not ask for (an alert, a gate, a test) ends it just
+// as well: nothing of it runs on, and its state goes with its group.
+TEST_F(PlayLeaving, AChangeAskedFromElsewhereEndsTheSceneMidRewardAndMidDrag) {
+    for (bool holdingAPiece : {false, true}) {
+        PlayOptions o;
+        o.pieces = 9;
+        visit(o);
+        if (!holdingAPiece) {
+            placeAll();
+            app->frames(200);  // stars fall and the tap burst is ready
+        } else {
+            const Point p = at(visibleUnplaced().front());
+            touch(eng::Phase::Began, p, 0);
+            touch(eng::Phase::Moved, {p.x + 40, p.y + 40}, 0);
+        }
+        ASSERT_GT(eng::particles().emitterCount(), 0u);
+        std::weak_ptr<eng::Group> group = rt().scenes().currentGroup();
+        ASSERT_TRUE(rt().scenes().change("title"));
+        app->frames(31);
+        EXPECT_EQ(rt().scenes().current(), "title");
+        EXPECT_TRUE(group.expired()) << "the play scene's state outlived it";
+        EXPECT_EQ(rt().frameListenerCount(), 0u);
+        EXPECT_EQ(rt().keyHandlerCount(), 0u);
+        EXPECT_EQ(rt().timerCount(), 0u);
+        EXPECT_EQ(eng::particles().emitterCount(), 0u);
+        EXPECT_EQ(rt().loadedSoundCount(), 0u);
+        app->frames(60);
+        EXPECT_EQ(titleBuilds, 1) << "a timer of the old scene asked for another change";
+    }
+}
+
 TEST_F(PlayLeaving, AReleaseOutsideTheHitBoxDoesNothingAndOneInsideTheBoxButOffTheImageLeaves) {
     visit();
     pressArrow({443, 301});

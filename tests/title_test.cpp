@@ -94,6 +94,19 @@ protected:
     std::size_t soundsPlayed() { return app.rt().playedSounds().size(); }
 };
 
+TEST_F(HomeScene, AChangeAskedFromElsewhereEndsTheSceneWithItsListeners) {
+    openHome(100, {{1, false}, {2, true}});
+    std::weak_ptr<eng::Group> group = app.rt().scenes().currentGroup();
+    touch(eng::Phase::Began, 100);  // a drag under way on slot 1
+    ASSERT_TRUE(app.rt().scenes().change("puzzle1"));
+    app.frames(31);
+    EXPECT_TRUE(group.expired());
+    EXPECT_EQ(app.rt().frameListenerCount(), 0u);
+    EXPECT_EQ(app.rt().timerCount(), 0u);
+    EXPECT_EQ(app.rt().loadedSoundCount(), 0u) << "the click sound outlived the scene";
+    EXPECT_EQ(playBuilds, 1);
+}
+
 TEST_F(HomeScene, BackdropCoversTheScreenBehindEverything) {
     openHome(100, {});
     auto scene = app.rt().scenes().currentGroup();
