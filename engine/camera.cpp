@@ -11,6 +11,7 @@
 
 #include "engine/app.h"
 #include "engine/capture.h"
+#include "engine/jpeg.h"
 #include "engine/picker.h"
 #include "engine/runtime.h"
 
@@ -29,30 +30,12 @@ struct CameraService {
 
 CameraService& camera() { return rt().service<CameraService>(); }
 
-std::uint8_t byteAt(std::string_view bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
-
 // Whether a JPEG runs on to its end marker. Decoders fill a cut-off JPEG with
 // grey instead of failing, and half a grey photo must not become a puzzle.
 // Anything else is left to the decoder.
 bool jpegComplete(std::string_view bytes) {
-    if (bytes.size() < 4 || byteAt(bytes, 0) != 0xFF || byteAt(bytes, 1) != 0xD8) return true;
-    std::size_t i = 2;
-    // The segments before the first scan carry their lengths; skip them.
-    for (;;) {
-        if (i + 4 > bytes.size() || byteAt(bytes, i) != 0xFF) return false;
-        const std::uint8_t marker = byteAt(bytes, i + 1);
-        if (marker == 0xFF) {
-            ++i;
-            continue;
-        }
-        if (marker == 0xD9) return false;
-        const std::size_t length = static_cast<std::size_t>(byteAt(bytes, i + 2)) << 8 | byteAt(bytes, i + 3);
-        if (length < 2) return false;
-        i += 2 + length;
-        if (marker == 0xDA) break;
-    }
-    // Scan data escapes every 0xFF, so the end marker cannot appear early by chance.
-    return i <= bytes.size() && bytes.find("\xFF\xD9", i) != std::string_view::npos;
+    const auto ending = jpeg::readLayout({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).ending;
+    return ending == jpeg::Ending::NotJpeg || ending == jpeg::Ending::Whole;
 }
 
 void flattenOntoWhite(Bitmap& picture) {

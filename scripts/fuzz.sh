@@ -1,16 +1,18 @@
 #!/bin/sh
-# Fuzzes the image header reader for a bounded time (FUZZ_SECONDS, default 60,
-# split between a JPEG-seeded and a PNG-seeded run). Not part of the build.
+# Fuzzes the image header reader and the JPEG segment walker for a bounded
+# time (FUZZ_SECONDS, default 60, split between a JPEG-seeded and a PNG-seeded
+# run of the header reader and a JPEG-seeded run of the walker). Builds with
+# clang into its own folder (FUZZ_DIR, default build-fuzz). Not part of the build.
 set -e
 cd "$(dirname "$0")/.."
 OUT=${FUZZ_DIR:-build-fuzz}
 SECONDS_TOTAL=${FUZZ_SECONDS:-60}
-mkdir -p "$OUT/seeds-jpeg" "$OUT/seeds-png" "$OUT/corpus-jpeg" "$OUT/corpus-png" "$OUT/scratch"
+mkdir -p "$OUT/seeds-jpeg" "$OUT/seeds-png" "$OUT/corpus-jpeg" "$OUT/corpus-png" "$OUT/corpus-walker" "$OUT/scratch"
 JIGWELL_FUZZ_SCRATCH=$(cd "$OUT/scratch" && pwd)
 export JIGWELL_FUZZ_SCRATCH
 
-clang++ -std=c++20 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  tests/fuzz/pnglib_fuzz.cpp shell/pngLib.cpp engine/files.cpp -o "$OUT/pnglib_fuzz"
+CC=clang CXX=clang++ cmake -S . -B "$OUT" -DJIGWELL_FUZZ=ON -DJIGWELL_BENCH=OFF >/dev/null
+cmake --build "$OUT" -j"$(nproc)" --target pnglib_fuzz jpeg_fuzz
 
 # Small seeds: a JFIF start with a thumbnail-sized and a main frame header,
 # a progressive one, and the start of an interlaced PNG.
@@ -21,8 +23,15 @@ printf '\377\330\377\340\000\020JFIF\000\001\001\000\000\001\000\001\000\000\377
 printf '\211PNG\r\n\032\n\000\000\000\015IHDR\000\000\001\201\000\000\001\100\010\002\000\000\001\000\000\000\000' \
   > "$OUT/seeds-png/interlaced.png"
 
-half=$((SECONDS_TOTAL / 2))
-for kind in jpeg png; do
-  "$OUT/pnglib_fuzz" -max_total_time="$half" -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix="$OUT/" "$OUT/corpus-$kind" "$OUT/seeds-$kind"
-done
+# libFuzzer takes a time of 0 as no limit, so each run gets at least a second.
+share=$((SECONDS_TOTAL / 3))
+[ "$share" -ge 1 ] || share=1
+
+# fuzz TARGET SEEDS CORPUS
+fuzz() {
+  "$OUT/$1" -max_total_time="$share" -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix="$OUT/$1-" "$OUT/corpus-$3" "$OUT/seeds-$2"
+}
+fuzz pnglib_fuzz jpeg jpeg
+fuzz pnglib_fuzz png png
+fuzz jpeg_fuzz jpeg walker

@@ -4,10 +4,12 @@
 # otherwise it prints the one line to run and stops.
 set -e
 
+# clang's runtime (sanitizers, libFuzzer) is libclang-rt-dev: it comes from
+# the same source package as clang, so it always matches clang's version.
 PACKAGES="build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcairo2-dev libfribidi-dev libharfbuzz-dev libexif-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev
   libjpeg-dev libpng-dev
   xvfb xauth
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/bytes.h"
+#include "engine/jpeg.h"
+
 namespace shell::pngLib {
 
 namespace {
@@ -103,12 +106,7 @@ OpenedFile openForReading(const std::filesystem::path& path) {
     return {fd, {}};
 }
 
-int bigEndian16(const std::uint8_t* bytes) { return (bytes[0] << 8) | bytes[1]; }
-
-std::uint32_t bigEndian32(const std::uint8_t* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
-}
+namespace jpeg = eng::jpeg;
 
 JpegResult jpegFailure(std::string_view message) { return {std::string(message), std::nullopt}; }
 PngResult pngFailure(std::string_view message) { return {std::string(message), std::nullopt}; }
@@ -118,7 +116,7 @@ std::optional<std::uint64_t> findStartOfImage(ByteSource& source) {
     std::array<std::uint8_t, 2> pair{};
     for (std::uint64_t position = 0;; position += 2) {
         if (source.readAt(position, pair) < pair.size()) return std::nullopt;
-        if (pair[0] == 0xFF && pair[1] == 0xD8) return position;
+        if (pair[0] == jpeg::kMarker && pair[1] == jpeg::kStartOfImage) return position;
     }
 }
 
@@ -131,7 +129,8 @@ std::optional<std::uint64_t> findLastFrameHeader(ByteSource& source, std::uint64
     for (;;) {
         std::size_t count = source.readAt(chunkStart, chunk);
         for (std::size_t i = 0; i + 1 < count; ++i) {
-            if (chunk[i] == 0xFF && (chunk[i + 1] == 0xC0 || chunk[i + 1] == 0xC2)) afterMarker = chunkStart + i + 2;
+            const bool frame = chunk[i + 1] == jpeg::kBaselineFrame || chunk[i + 1] == jpeg::kProgressiveFrame;
+            if (chunk[i] == jpeg::kMarker && frame) afterMarker = chunkStart + i + 2;
         }
         if (count < chunk.size()) return afterMarker;
         // Keep the last byte: a marker may straddle two chunks.
@@ -145,14 +144,14 @@ JpegResult readJpegInfo(ByteSource& source) {
 
     std::uint64_t app0 = *soi + 2;
     std::array<std::uint8_t, 2> pair{};
-    if (source.readAt(app0, pair) < pair.size() || pair[0] != 0xFF || pair[1] != 0xE0) {
+    if (source.readAt(app0, pair) < pair.size() || pair[0] != jpeg::kMarker || pair[1] != jpeg::kApp0) {
         return jpegFailure(app0Message);
     }
     // Without its length the segment ends the file: nothing follows to search.
     if (source.readAt(app0 + 2, pair) < pair.size()) return {};
     // The length counts its own two bytes, so the search starts two bytes
     // before the segment's end.
-    std::uint64_t searchFrom = app0 + static_cast<std::uint64_t>(bigEndian16(pair.data()));
+    std::uint64_t searchFrom = app0 + static_cast<std::uint64_t>(eng::bigEndian16(pair.data()));
 
     std::optional<std::uint64_t> afterMarker = findLastFrameHeader(source, searchFrom);
     if (!afterMarker) return {};
@@ -163,8 +162,8 @@ JpegResult readJpegInfo(ByteSource& source) {
     if (source.readAt(*afterMarker, header) < header.size()) return {};
     JpegInfo info;
     info.bitDepth = header[2];
-    info.height = bigEndian16(&header[3]);
-    info.width = bigEndian16(&header[5]);
+    info.height = eng::bigEndian16(&header[3]);
+    info.width = eng::bigEndian16(&header[5]);
     return {{}, info};
 }
 
@@ -186,8 +185,8 @@ PngResult readPngInfo(ByteSource& source) {
     std::array<std::uint8_t, 13> data{};
     if (source.readAt(position + 4, data) < data.size()) return pngFailure(ihdrMessage);
     PngInfo info;
-    info.width = bigEndian32(&data[0]);
-    info.height = bigEndian32(&data[4]);
+    info.width = eng::bigEndian32(&data[0]);
+    info.height = eng::bigEndian32(&data[4]);
     info.bitDepth = data[8];
     info.colorType = data[9];
     info.filterMethod = data[11];

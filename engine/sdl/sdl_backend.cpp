@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/bytes.h"
+#include "engine/jpeg.h"
 #include "engine/runtime.h"
 
 namespace eng::sdl {
@@ -559,22 +561,10 @@ std::optional<std::pair<long, long>> declaredSize(const std::string& path) {
     std::vector<unsigned char> head(64 * 1024);
     head.resize(std::fread(head.data(), 1, head.size(), f));
     std::fclose(f);
-    auto be16 = [&](std::size_t i) { return static_cast<long>(head[i]) << 8 | head[i + 1]; };
-    auto be32 = [&](std::size_t i) { return be16(i) << 16 | be16(i + 2); };
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (head.size() >= 24 && std::memcmp(head.data(), png, 8) == 0) return std::make_pair(be32(16), be32(20));
-    if (head.size() < 4 || head[0] != 0xFF || head[1] != 0xD8) return std::nullopt;
-    for (std::size_t i = 2; i + 9 < head.size();) {
-        if (head[i] != 0xFF) return std::nullopt;
-        const unsigned char m = head[i + 1];
-        if (m == 0xFF) {
-            ++i;
-            continue;
-        }
-        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-        if (frame) return std::make_pair(be16(i + 7), be16(i + 5));
-        i += 2 + static_cast<std::size_t>(be16(i + 2));
-    }
+    if (head.size() >= 24 && std::memcmp(head.data(), png, 8) == 0)
+        return std::make_pair(long{bigEndian32(&head[16])}, long{bigEndian32(&head[20])});
+    if (auto frame = jpeg::readLayout(head).frame) return std::make_pair(long{frame->width}, long{frame->height});
     return std::nullopt;
 }
 
