@@ -3,10 +3,9 @@
 // types made from property tables, emitter sounds, one update per frame and
 // a clean-up that removes every emitter and type.
 //
-// Units, chosen so that values written for 30 frames per second on the
-// 480 x 320 content area look right:
+// Units, chosen so that values look the same at any frame rate the game runs at:
 // - times (emission time, delays, fade-out delay, life time): ms of game time;
-//   each update is one frame, 1000/30 ms;
+//   each update is one frame of the game's frame time;
 // - emission rate: particles per second of emission time; a one-shot burst
 //   emits `rate` particles (rounded) at once;
 // - speeds: content units per second; speed change: units per second, per second;

@@ -74,7 +74,7 @@ bool SceneManager::change(const std::string& name) {
 
 void SceneManager::update() {
     if (!changing_) return;
-    // A tiny allowance, so 30 frames of a 30th of a second make the full second.
+    // A tiny allowance, so a second's worth of frames makes the full second despite rounding.
     const double t = std::clamp((rt_.nowMs() - fadeStart_ + 1e-6) / kFadeMs, 0.0, 1.0);
     if (auto g = current_.group.get()) g->alpha = static_cast<float>(t);
     if (auto o = old_.group.get()) o->alpha = static_cast<float>(oldStartAlpha_ * (1 - t));

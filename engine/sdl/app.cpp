@@ -31,7 +31,7 @@ const char* kUsage =
     "\n"
     "  --headless        run without a window for N frames of virtual time, then exit\n"
     "  --window WxH      window (or headless screen) size in pixels, default 960x640\n"
-    "  --frames N        frames to run headless (30 a second)\n"
+    "  --frames N        frames to run headless, at the game's frame rate\n"
     "  --script FILE     headless input: wait, press, move, release, cancel, key,\n"
     "                    click, dismiss, shot, dump, one command a line\n"
     "  --clock SECONDS   headless start time in seconds since the epoch\n"
