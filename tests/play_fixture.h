@@ -190,15 +190,18 @@ protected:
         return best;
     }
 
+    // Whether a shown object that listens for touches lies under the point.
+    bool listenedAt(Point p) {
+        for (const auto& c : scene().children())
+            if (c->visible && c->alpha > 0 && c->hasTouchListener() && c->contains(p.x, p.y)) return true;
+        return false;
+    }
+
     // A point of the content area where no object listens.
     Point freePoint() {
         for (float y = 5; y < 320; y += 10)
-            for (float x = 475; x > 100; x -= 10) {
-                bool taken = false;
-                for (const auto& c : scene().children())
-                    taken |= c->visible && c->alpha > 0 && c->hasTouchListener() && c->contains(x, y);
-                if (!taken) return {x, y};
-            }
+            for (float x = 475; x > 100; x -= 10)
+                if (!listenedAt({x, y})) return {x, y};
         throw std::runtime_error("no free point");
     }
 

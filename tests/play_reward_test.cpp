@@ -218,20 +218,18 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         EXPECT_EQ(plays("pop.wav"), 1);
         // Hidden, it takes no more touches, and it keeps moving.
         const Point before{it->x, it->y};
-        std::optional<Point> again;  // on the item, where nothing else listens
-        for (float dy = -15.5f; dy < 16 && !again; dy += 1)
-            for (float dx = -15.5f; dx < 16 && !again; dx += 1) {
+        std::optional<Point> again;  // on the item, where nothing else listens, nearest its centre
+        float nearest = 1e9f;
+        for (float dy = -15.5f; dy < 16; dy += 1)
+            for (float dx = -15.5f; dx < 16; dx += 1) {
                 const Point p{it->x + dx, it->y + dy};
-                bool other = false;
-                for (const auto& c : scene().children())
-                    other |= c->visible && c->alpha > 0 && c->hasTouchListener() && c->contains(p.x, p.y);
-                if (!other) again = p;
+                const float d = std::hypot(dx, dy);
+                if (d < nearest && it->contains(p.x, p.y) && !listenedAt(p)) again = p, nearest = d;
             }
-        if (again) {
-            touch(eng::Phase::Began, *again);
-            touch(eng::Phase::Ended, *again);
-            EXPECT_EQ(plays("pop.wav"), 1);
-        }
+        ASSERT_TRUE(again) << seconds;
+        touch(eng::Phase::Began, *again);
+        touch(eng::Phase::Ended, *again);
+        EXPECT_EQ(plays("pop.wav"), 1);
         EXPECT_FALSE(it->x == before.x && it->y == before.y);
     }
     EXPECT_TRUE(sawStar);
