@@ -1,6 +1,7 @@
 // Completion and the reward: applause once, at most 20 stars or bubbles
 // passing behind the frame, and bursts on a tap.
 #include <map>
+#include <set>
 
 #include "play/rewardeffects.h"
 #include "play_fixture.h"
@@ -159,6 +160,7 @@ TEST_F(PlayReward, AtMostTwentyItemsComeAndEachMovesInTheFrameItIsMade) {
 
 TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
     bool sawStar = false, sawBubble = false;
+    std::set<float> rotations;  // each burst is turned by an angle of its own
     for (int seconds : {0, 1, 2, 3}) {
         PlayOptions o;
         o.secondsBeforeVisit = seconds;
@@ -194,6 +196,7 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         EXPECT_FLOAT_EQ(burst->y, at->y);
         EXPECT_GE(burst->rotation, 0);
         EXPECT_LT(burst->rotation, 360);
+        rotations.insert(burst->rotation);
         EXPECT_GT(eng::particles().particleCount(), particles);
         // A bubble's splats take the colour drawn for this burst, on the
         // particles and on the screen; a star's confetti keeps its own colour.
@@ -234,6 +237,7 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
     }
     EXPECT_TRUE(sawStar);
     EXPECT_TRUE(sawBubble);
+    EXPECT_GT(rotations.size(), 1u);
 }
 
 TEST_F(PlayReward, APlacementSparklesAtTheTargetPoint) {
