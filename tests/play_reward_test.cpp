@@ -96,6 +96,7 @@ TEST_F(PlayReward, ApplauseComesOnceAtTheLastPlacementInAnyOrder) {
         const auto names = layerNames();
         EXPECT_EQ(names.back(), "frame");
         const auto arrow = std::find(names.begin(), names.end(), "backarrow");
+        ASSERT_NE(arrow, names.end());
         for (auto n = arrow; n != names.end(); ++n) EXPECT_NE(n->rfind("piece", 0), 0u) << *n;
         app->frames(300);
         EXPECT_EQ(plays("applause.wav"), 1) << c.pieces;
