@@ -57,9 +57,11 @@ protected:
 // Whether a colour drawn over a neutral grey has the tint's hue: every channel
 // the tint holds clearly above another is drawn above it, and channels it
 // holds equal are drawn equal. Darkening the tint, as the fallback for a
-// subtractive blend does, keeps that order.
-void expectHueOf(Rgb drawn, eng::Color tint, const std::string& where) {
-    const int got[3] = {drawn.r, drawn.g, drawn.b};
+// subtractive blend does, keeps that order; a renderer that subtracts takes
+// the tint off the grey and so turns the order round.
+void expectHueOf(Rgb drawn, eng::Color tint, bool subtracted, const std::string& where) {
+    const int sign = subtracted ? -1 : 1;
+    const int got[3] = {sign * drawn.r, sign * drawn.g, sign * drawn.b};
     const float want[3] = {tint.r, tint.g, tint.b};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -214,7 +216,9 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         if (bubble) {
             const auto drawn = colourUnderTheParticles(*burst);
             ASSERT_FALSE(drawn.empty());
-            for (const Rgb& c : drawn) expectHueOf(c, tint, "colour " + std::to_string(puzzle1::chosencolor));
+            const bool subtracted = rt().backend().supportsBlend(eng::Blend::Subtract);
+            for (const Rgb& c : drawn)
+                expectHueOf(c, tint, subtracted, "colour " + std::to_string(puzzle1::chosencolor));
         }
         // Only the press acts: its release and later moves burst nothing more.
         touch(eng::Phase::Moved, {at->x + 1, at->y});
