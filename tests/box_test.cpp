@@ -1,5 +1,6 @@
 #include "engine/box.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -204,10 +205,18 @@ TEST_P(SettingsBoxSaveFault, FailedSaveReportsFailureAndKeepsTheSavedFile) {
 
     bool result = true;
     if (GetParam() == SaveFault::ReadOnlyDocuments) {
-        fs::permissions(documents(), fs::perms::owner_read | fs::perms::owner_exec);
-        if (access(documents().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
-        result = box->save();
+        // Everyone may look into the folders; nobody may write into documents.
+        constexpr auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(root(), readable | fs::perms::owner_write);
+        fs::permissions(documents(), readable);
+        bool writable = true;
+        result = asOrdinaryUser([&] {
+            writable = faccessat(AT_FDCWD, documents().c_str(), W_OK, AT_EACCESS) == 0;
+            return box->save();
+        });
         fs::permissions(documents(), fs::perms::owner_all);
+        ASSERT_FALSE(writable) << "the documents folder was still writable";
     } else {
         result = withFileSizeLimit([&] { return box->save(); });
     }

@@ -20,6 +20,14 @@ std::set<std::string> entriesOf(const fs::path& folder) {
     return names;
 }
 
+// Every file and folder under the folder, as paths relative to it.
+std::set<std::string> treeOf(const fs::path& folder) {
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        paths.insert(entry.path().lexically_relative(folder).string());
+    return paths;
+}
+
 void writePlainFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -117,15 +125,13 @@ TEST_F(AppFiles, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
         fs::path target = c.prepare();
         std::optional<std::string> before = eng::readFile(target);
         bool wasFolder = fs::is_directory(target);
-        std::set<std::string> entriesBefore;
-        if (fs::exists(target.parent_path())) entriesBefore = entriesOf(target.parent_path());
+        const std::set<std::string> treeBefore = treeOf(root());
 
         EXPECT_FALSE(c.write(target));
 
         EXPECT_EQ(eng::readFile(target), before);
         EXPECT_EQ(fs::is_directory(target), wasFolder);
-        if (fs::exists(target.parent_path())) {
-            EXPECT_EQ(entriesOf(target.parent_path()), entriesBefore);
-        }
+        // No temporary file is left and no missing folder is made.
+        EXPECT_EQ(treeOf(root()), treeBefore);
     }
 }

@@ -2,6 +2,8 @@
 // lookup finds the right module, and every frame holds its cell with room for tabs.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include "play/piecesheet.h"
@@ -50,11 +52,13 @@ TEST(PieceSheet, EveryFactorIsTheOneTimesTableMultiplied) {
 }
 
 TEST(PieceSheet, LookupGivesEachModuleItsOwnRecordEveryTime) {
+    std::set<const PieceSheet*> records;
     for (const SheetModule& m : kModules) {
         SCOPED_TRACE(testing::Message() << m.count << " pieces, factor " << m.factor);
         EXPECT_EQ(&pieceSheet(m.count, m.factor), &m.getSheet());
-        EXPECT_EQ(&m.getSheet(), &m.getSheet());
+        records.insert(&m.getSheet());
     }
+    EXPECT_EQ(records.size(), std::size(kModules)) << "two modules share one record";
     const play::SheetFrame& last = pieceSheet(24, 4).frames.back();
     EXPECT_EQ(last.x, 1060);
     EXPECT_EQ(last.y, 800);

@@ -105,9 +105,11 @@ TEST_F(PlayDrag, AFingerSlidingOntoALoosePiecePicksItUpWithoutAJump) {
     EXPECT_FLOAT_EQ(at(k).x, slot.x + 100);  // the offset of that moment is kept
     EXPECT_FLOAT_EQ(at(k).y, slot.y + 50);
     // Sliding on over other pieces takes nothing else up.
+    int slidOver = 0;
     for (int j : visibleUnplaced())
         if (j != k)
-            if (auto p = touchPointOn(piece(j))) touch(eng::Phase::Moved, *p);
+            if (auto p = touchPointOn(piece(j))) touch(eng::Phase::Moved, *p), ++slidOver;
+    ASSERT_GT(slidOver, 0);
     EXPECT_EQ(plays("boing2.wav"), boingsBefore + 1);
     // The release's own position is not applied.
     const Point held = at(k);

@@ -39,6 +39,7 @@ struct PlayOptions {
     int photoWidth = 770, photoHeight = 640;    // the 385:320 capture window at that density
     int secondsBeforeVisit = 0;                 // moves the clock, and so the visit's draws
     bool writePhoto = true;
+    bool greyPhoto = false;  // one plain mid grey, so a colour drawn over the picture shows its own hue
 };
 
 // A photo with detail at every scale that matters: smooth bands of colour a
@@ -54,6 +55,12 @@ inline eng::Bitmap testPhoto(int width, int height) {
             p[2] = static_cast<std::uint8_t>(128 + 110 * std::sin((u + v) / 13.0));
             p[3] = 255;
         }
+    return b;
+}
+
+inline eng::Bitmap greyPhoto(int width, int height) {
+    eng::Bitmap b(width, height);
+    for (std::size_t i = 0; i < b.rgba.size(); ++i) b.rgba[i] = i % 4 == 3 ? 255 : 128;
     return b;
 }
 
@@ -77,7 +84,9 @@ protected:
         titleBuilds = 0;
         app.reset();
         app = std::make_unique<HeadlessApp>(o.windowWidth, o.windowHeight);
-        if (o.writePhoto) savePhoto(static_cast<int>(o.slot), testPhoto(o.photoWidth, o.photoHeight));
+        if (o.writePhoto)
+            savePhoto(static_cast<int>(o.slot),
+                      o.greyPhoto ? greyPhoto(o.photoWidth, o.photoHeight) : testPhoto(o.photoWidth, o.photoHeight));
         auto settings = eng::Box::open("settings");
         settings->store("numberofpieces", o.pieces);
         settings->store("backhelp", o.help);
@@ -181,15 +190,18 @@ protected:
         return best;
     }
 
+    // Whether a shown object that listens for touches lies under the point.
+    bool listenedAt(Point p) {
+        for (const auto& c : scene().children())
+            if (c->visible && c->alpha > 0 && c->hasTouchListener() && c->contains(p.x, p.y)) return true;
+        return false;
+    }
+
     // A point of the content area where no object listens.
     Point freePoint() {
         for (float y = 5; y < 320; y += 10)
-            for (float x = 475; x > 100; x -= 10) {
-                bool taken = false;
-                for (const auto& c : scene().children())
-                    taken |= c->visible && c->alpha > 0 && c->hasTouchListener() && c->contains(x, y);
-                if (!taken) return {x, y};
-            }
+            for (float x = 475; x > 100; x -= 10)
+                if (!listenedAt({x, y})) return {x, y};
         throw std::runtime_error("no free point");
     }
 

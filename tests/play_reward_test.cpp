@@ -1,7 +1,9 @@
 // Completion and the reward: applause once, at most 20 stars or bubbles
 // passing behind the frame, and bursts on a tap.
 #include <map>
+#include <set>
 
+#include "play/rewardeffects.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -29,12 +31,48 @@ protected:
                 if (!items.count(o.get())) items[o.get()] = Item{o.get(), {o->x, o->y}};
         }
     }
+    static bool onTheBoard(float x, float y) { return x > 130 && x < 440 && y > 40 && y < 280; }
     std::optional<eng::ObjectPtr> itemOnTheBoard() {
         for (const auto& o : rewardObjects())
-            if (o->visible && o->x > 130 && o->x < 440 && o->y > 40 && o->y < 280) return o;
+            if (o->visible && onTheBoard(o->x, o->y)) return o;
         return std::nullopt;
     }
+    // The screen colour at the centres of the burst's particles that lie on
+    // the finished picture with no reward item drawn over them.
+    std::vector<Rgb> colourUnderTheParticles(const eng::Emitter& burst) {
+        const eng::Bitmap shot = app->shot();
+        const eng::Fit& fit = rt().fit();
+        std::vector<Rgb> out;
+        for (const auto& p : burst.particles()) {
+            bool covered = !onTheBoard(p.x, p.y);
+            for (const auto& o : rewardObjects()) covered |= o->visible && o->contains(p.x, p.y);
+            if (covered) continue;
+            out.push_back(pixelAt(shot, static_cast<int>(fit.offsetX + p.x * fit.factor),
+                                  static_cast<int>(fit.offsetY + p.y * fit.factor)));
+        }
+        return out;
+    }
 };
+
+// Whether a colour drawn over a neutral grey has the tint's hue: every channel
+// the tint holds clearly above another is drawn above it, and channels it
+// holds equal are drawn equal. Darkening the tint, as the fallback for a
+// subtractive blend does, keeps that order; a renderer that subtracts takes
+// the tint off the grey and so turns the order round.
+void expectHueOf(Rgb drawn, eng::Color tint, bool subtracted, const std::string& where) {
+    const int sign = subtracted ? -1 : 1;
+    const int got[3] = {sign * drawn.r, sign * drawn.g, sign * drawn.b};
+    const float want[3] = {tint.r, tint.g, tint.b};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (want[i] - want[j] > 0.1f) {
+                EXPECT_GE(got[i] - got[j], 3) << where << " channels " << i << " > " << j;
+            }
+            if (i < j && std::fabs(want[i] - want[j]) < 0.01f) {
+                EXPECT_LE(std::abs(got[i] - got[j]), 2) << where << " channels " << i << " = " << j;
+            }
+        }
+}
 
 TEST_F(PlayReward, ApplauseComesOnceAtTheLastPlacementInAnyOrder) {
     struct Case {
@@ -60,6 +98,7 @@ TEST_F(PlayReward, ApplauseComesOnceAtTheLastPlacementInAnyOrder) {
         const auto names = layerNames();
         EXPECT_EQ(names.back(), "frame");
         const auto arrow = std::find(names.begin(), names.end(), "backarrow");
+        ASSERT_NE(arrow, names.end());
         for (auto n = arrow; n != names.end(); ++n) EXPECT_NE(n->rfind("piece", 0), 0u) << *n;
         app->frames(300);
         EXPECT_EQ(plays("applause.wav"), 1) << c.pieces;
@@ -123,9 +162,12 @@ TEST_F(PlayReward, AtMostTwentyItemsComeAndEachMovesInTheFrameItIsMade) {
 }
 
 TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
+    bool sawStar = false, sawBubble = false;
+    std::set<float> rotations;  // each burst is turned by an angle of its own
     for (int seconds : {0, 1, 2, 3}) {
         PlayOptions o;
         o.secondsBeforeVisit = seconds;
+        o.greyPhoto = true;
         visit(o);
         placeAll();
         std::optional<eng::ObjectPtr> item;
@@ -157,10 +199,26 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         EXPECT_FLOAT_EQ(burst->y, at->y);
         EXPECT_GE(burst->rotation, 0);
         EXPECT_LT(burst->rotation, 360);
+        rotations.insert(burst->rotation);
         EXPECT_GT(eng::particles().particleCount(), particles);
-        if (it->name == "bubble") {
-            EXPECT_GE(puzzle1::chosencolor, 1);
-            EXPECT_LE(puzzle1::chosencolor, 6);
+        // A bubble's splats take the colour drawn for this burst, on the
+        // particles and on the screen; a star's confetti keeps its own colour.
+        const bool bubble = it->name == "bubble";
+        (bubble ? sawBubble : sawStar) = true;
+        const eng::Color tint = bubble ? play::splatColour(puzzle1::chosencolor) : play::confettiBurst().startColour;
+        ASSERT_FALSE(burst->particles().empty());
+        for (const auto& p : burst->particles()) {
+            EXPECT_TRUE(p.type->name == "BigSplat" || (bubble && p.type->name == "SmallSplats")) << p.type->name;
+            EXPECT_FLOAT_EQ(p.startColour.r, tint.r) << p.type->name;
+            EXPECT_FLOAT_EQ(p.startColour.g, tint.g) << p.type->name;
+            EXPECT_FLOAT_EQ(p.startColour.b, tint.b) << p.type->name;
+        }
+        if (bubble) {
+            const auto drawn = colourUnderTheParticles(*burst);
+            ASSERT_FALSE(drawn.empty());
+            const bool subtracted = rt().backend().supportsBlend(eng::Blend::Subtract);
+            for (const Rgb& c : drawn)
+                expectHueOf(c, tint, subtracted, "colour " + std::to_string(puzzle1::chosencolor));
         }
         // Only the press acts: its release and later moves burst nothing more.
         touch(eng::Phase::Moved, {at->x + 1, at->y});
@@ -168,22 +226,23 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         EXPECT_EQ(plays("pop.wav"), 1);
         // Hidden, it takes no more touches, and it keeps moving.
         const Point before{it->x, it->y};
-        std::optional<Point> again;  // on the item, where nothing else listens
-        for (float dy = -15.5f; dy < 16 && !again; dy += 1)
-            for (float dx = -15.5f; dx < 16 && !again; dx += 1) {
+        std::optional<Point> again;  // on the item, where nothing else listens, nearest its centre
+        float nearest = 1e9f;
+        for (float dy = -15.5f; dy < 16; dy += 1)
+            for (float dx = -15.5f; dx < 16; dx += 1) {
                 const Point p{it->x + dx, it->y + dy};
-                bool other = false;
-                for (const auto& c : scene().children())
-                    other |= c->visible && c->alpha > 0 && c->hasTouchListener() && c->contains(p.x, p.y);
-                if (!other) again = p;
+                const float d = std::hypot(dx, dy);
+                if (d < nearest && it->contains(p.x, p.y) && !listenedAt(p)) again = p, nearest = d;
             }
-        if (again) {
-            touch(eng::Phase::Began, *again);
-            touch(eng::Phase::Ended, *again);
-            EXPECT_EQ(plays("pop.wav"), 1);
-        }
+        ASSERT_TRUE(again) << seconds;
+        touch(eng::Phase::Began, *again);
+        touch(eng::Phase::Ended, *again);
+        EXPECT_EQ(plays("pop.wav"), 1);
         EXPECT_FALSE(it->x == before.x && it->y == before.y);
     }
+    EXPECT_TRUE(sawStar);
+    EXPECT_TRUE(sawBubble);
+    EXPECT_GT(rotations.size(), 1u);
 }
 
 TEST_F(PlayReward, APlacementSparklesAtTheTargetPoint) {

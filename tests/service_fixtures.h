@@ -1,10 +1,11 @@
 #pragma once
 // Helpers for the tests of the engine's services: a scratch folder holding the
-// app's directories, an environment variable set for one scope, and a way to
+// app's directories, an environment variable set for one scope, and ways to
 // make file writes fail even when the tests run as root.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -75,4 +76,17 @@ bool withFileSizeLimit(Write write) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     return written;
+}
+
+// Runs act() as a user for whom file permissions bind: as it is for an
+// ordinary user, and as root under the effective user "nobody" for the call,
+// since root writes into folders whatever their permissions say.
+template <typename Act>
+auto asOrdinaryUser(Act act) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root && seteuid(kNobody) != 0) ADD_FAILURE() << "cannot take the user nobody";
+    auto result = act();
+    if (root && seteuid(0) != 0) ADD_FAILURE() << "cannot become root again";
+    return result;
 }

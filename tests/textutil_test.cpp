@@ -81,6 +81,7 @@ TEST_F(CenteredText, GroupHoldsOneCentredTextPerLineInOrderAndIsInsertedNowhere)
 
 TEST_F(CenteredText, EmbossedLinesAreAskedFor) {
     auto group = newCenteredMultilineText({"a", "b", "c"}, "PrintBold", 12, std::nullopt, true);
+    ASSERT_EQ(group->numChildren(), 3u);
     for (const auto& line : group->children()) EXPECT_TRUE(static_cast<const eng::Text&>(*line).embossed);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -200,11 +201,9 @@ TEST_F(HomeScene, SlotsStandWhereTheGapsOfTheirPhotosPutThem) {
             EXPECT_FLOAT_EQ(p->rotation, e.sideways ? 90 : 0);
             // The picture lies right above its own frame.
             const auto& kids = p->parent()->children();
-            for (std::size_t i = 1; i < kids.size(); ++i) {
-                if (kids[i].get() == p) {
-                    EXPECT_EQ(kids[i - 1].get(), f);
-                }
-            }
+            const auto at = std::find_if(kids.begin(), kids.end(), [p](const eng::ObjectPtr& o) { return o.get() == p; });
+            ASSERT_NE(at, kids.begin()) << "nothing lies below the picture";
+            EXPECT_EQ(std::prev(at)->get(), f);
         }
         EXPECT_EQ(app.rt().errorCount(), 0);
     }
