@@ -73,13 +73,10 @@ int fail(const std::string& message) {
 }
 
 void runWindowed(Runtime& rt) {
-    std::vector<InputEvent> events;
     Uint64 last = SDL_GetTicks64();
     double pending = 0;
     while (!rt.exitRequested()) {
-        events.clear();
-        rt.backend().pollEvents(events);
-        for (const auto& e : events) rt.queueInput(e);
+        sdl::pollInput(rt);
         const Uint64 now = SDL_GetTicks64();
         pending += static_cast<double>(now - last);
         last = now;

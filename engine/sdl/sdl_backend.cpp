@@ -414,6 +414,8 @@ public:
         if (!headless_) SDL_OpenURL(url.c_str());
     }
 
+    std::uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
 private:
     static Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
     static constexpr bool kLittleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;  // XBGR8888 is R, G, B, X in memory
@@ -533,6 +535,21 @@ private:
 
 std::shared_ptr<Backend> makeBackend(const BackendOptions& options) { return std::make_shared<SdlBackend>(options); }
 
+namespace {
+
+// A runtime sized to what the backend really draws on (a window may be
+// larger in pixels than in points).
+std::unique_ptr<Runtime> runtimeOver(std::shared_ptr<Backend> backend, bool headless, const ContentConfig& content) {
+    RuntimeOptions ro;
+    ro.width = backend->outputWidth();
+    ro.height = backend->outputHeight();
+    ro.headless = headless;
+    ro.content = content;
+    return std::make_unique<Runtime>(std::move(backend), ro);
+}
+
+}  // namespace
+
 std::unique_ptr<Runtime> makeHeadlessRuntime(
     int width, int height, const ContentConfig& content,
     const std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)>& wrap) {
@@ -542,12 +559,25 @@ std::unique_ptr<Runtime> makeHeadlessRuntime(
     bo.height = height;
     std::shared_ptr<Backend> backend = makeBackend(bo);
     if (wrap) backend = wrap(backend);
-    RuntimeOptions ro;
-    ro.width = width;
-    ro.height = height;
-    ro.headless = true;
-    ro.content = content;
-    return std::make_unique<Runtime>(backend, ro);
+    return runtimeOver(std::move(backend), true, content);
+}
+
+std::unique_ptr<Runtime> makeWindowedRuntime(int width, int height, const ContentConfig& content) {
+    BackendOptions bo;
+    bo.width = width;
+    bo.height = height;
+    return runtimeOver(makeBackend(bo), false, content);
+}
+
+std::uint32_t windowId(const Backend& backend) {
+    const auto* sdl = dynamic_cast<const SdlBackend*>(&backend);
+    return sdl ? sdl->windowId() : 0;
+}
+
+void pollInput(Runtime& rt) {
+    std::vector<InputEvent> events;
+    rt.backend().pollEvents(events);
+    for (const auto& e : events) rt.queueInput(e);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The SDL2 backends: a resizable window with an accelerated renderer and
 // SDL_mixer sound, or a headless software renderer with no window and no
 // sound device. Both draw the same pixels from the same commands.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,18 @@ std::shared_ptr<Backend> makeBackend(const BackendOptions& options);
 std::unique_ptr<Runtime> makeHeadlessRuntime(
     int width, int height, const ContentConfig& content,
     const std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)>& wrap = {});
+
+// A runtime over a real, resizable window of the given size in points; throws
+// as makeBackend does when there is no display.
+std::unique_ptr<Runtime> makeWindowedRuntime(int width, int height, const ContentConfig& content);
+
+// The SDL id of the backend's window, which SDL events name it by; 0 for a
+// headless backend or one that is not SDL's.
+std::uint32_t windowId(const Backend& backend);
+
+// Hands the events waiting in the window's queue to the runtime, which acts
+// on them at its next frame.
+void pollInput(Runtime& rt);
 
 // Decoding and encoding without a renderer, for tools and tests.
 std::optional<Bitmap> decodeImageFile(const std::string& path);

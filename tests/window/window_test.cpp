@@ -1,0 +1,242 @@
+// The windowed backend on a real X display: the window it opens, and mouse,
+// key and resize events pushed into SDL's own queue and read back through the
+// backend's polling, as the game's loop reads them. Skipped without a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content.h"
+#include "engine/display.h"
+#include "engine/runtime.h"
+#include "engine/sdl/sdl_backend.h"
+
+namespace {
+
+// Why no window can be opened here, or empty when one can. SDL is held to
+// its x11 driver, so a desktop session's default cannot pick another.
+std::string noDisplayReason() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return "no X display: DISPLAY is unset (scripts/test.sh runs this under Xvfb)";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("SDL cannot open the X display ") + display + ": " + SDL_GetError();
+    SDL_Quit();
+    return {};
+}
+
+struct Touch {
+    std::string phase;
+    float x, y;
+    bool operator==(const Touch&) const = default;
+};
+
+void PrintTo(const Touch& t, std::ostream* os) { *os << t.phase << " (" << t.x << ", " << t.y << ")"; }
+
+// A landscape content area of 480 x 320 at 30 frames a second; no text is drawn.
+eng::ContentConfig windowContent() {
+    eng::ContentConfig content;
+    content.width = 480;
+    content.height = 320;
+    content.framesPerSecond = 30;
+    content.fonts = [](const std::string&, const std::string&) { return eng::FontChoice{}; };
+    return content;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = noDisplayReason(); !why.empty()) GTEST_SKIP() << why;
+    }
+
+    // Opens the window, then runs a few frames so that what the window system
+    // sends of its own accord (exposure, pointer entry, focus) is taken
+    // before the test's events.
+    void open(int width, int height) {
+        rt_ = eng::sdl::makeWindowedRuntime(width, height, windowContent());
+        id_ = eng::sdl::windowId(rt_->backend());
+        window_ = SDL_GetWindowFromID(id_);
+        ASSERT_NE(window_, nullptr) << "no SDL window with id " << id_;
+        for (int i = 0; i < 5; ++i) {
+            SDL_Delay(20);
+            frame();
+        }
+    }
+
+    // One turn of the game's loop: the queued events to the runtime, then a frame.
+    void frame() {
+        eng::sdl::pollInput(*rt_);
+        rt_->step(false);
+    }
+
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+    // A left-button press or release, or a motion, at a point of the window.
+    void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = id_;
+            e.motion.x = x, e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = id_;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x, e.button.y = y;
+        }
+        push(e);
+    }
+
+    void key(Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = id_;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        push(e);
+    }
+
+    // A rectangle over content (60..140, 60..140) that records what reaches it.
+    std::shared_ptr<eng::Rect> recorder(std::vector<Touch>& seen) {
+        auto r = eng::newRect(nullptr, 100, 100, 80, 80);
+        r->setTouchListener([&seen](const eng::TouchEvent& e) {
+            seen.push_back({eng::phaseName(e.phase), e.x, e.y});
+            return true;
+        });
+        return r;
+    }
+
+    std::unique_ptr<eng::Runtime> rt_;
+    SDL_Window* window_ = nullptr;
+    Uint32 id_ = 0;
+};
+
+void expectFit(const eng::Fit& got, const eng::Fit& want) {
+    EXPECT_FLOAT_EQ(got.factor, want.factor);
+    EXPECT_FLOAT_EQ(got.offsetX, want.offsetX);
+    EXPECT_FLOAT_EQ(got.offsetY, want.offsetY);
+    EXPECT_FLOAT_EQ(got.visibleWidth, want.visibleWidth);
+    EXPECT_FLOAT_EQ(got.visibleHeight, want.visibleHeight);
+}
+
+TEST_F(WindowTest, OpensAShownWindowOnTheDisplayAndDrawsTheContentLetterboxed) {
+    open(480, 400);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 400);
+    EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
+    EXPECT_EQ(rt_->options().width, 480);
+    EXPECT_EQ(rt_->options().height, 400);
+    // 480 x 320 content at factor 1, with bands of 40 pixels above and below.
+    expectFit(rt_->fit(), {1, 0, 40, 480, 400});
+
+    auto red = eng::newRect(nullptr, 240, 160, 480, 320);
+    red->fill = {1, 0, 0, 1};
+    const eng::Bitmap shot = rt_->screenshot();
+    ASSERT_EQ(shot.width, 480);
+    ASSERT_EQ(shot.height, 400);
+    auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = shot.pixel(x, y);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(rgb(240, 200), (std::vector<int>{255, 0, 0})) << "content centre";
+    EXPECT_EQ(rgb(240, 45), (std::vector<int>{255, 0, 0})) << "content top edge";
+    EXPECT_EQ(rgb(240, 20), (std::vector<int>{0, 0, 0})) << "band above";
+    EXPECT_EQ(rgb(240, 380), (std::vector<int>{0, 0, 0})) << "band below";
+}
+
+struct DragCase {
+    const char* name;
+    int width, height;  // the window
+    int pressX, pressY, moveX, moveY;  // window points of content (100, 100) and (130, 110)
+};
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowDragTest : public WindowTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(WindowDragTest, MouseDragReachesTheListenerAtContentCoordinates) {
+    const DragCase& c = GetParam();
+    open(c.width, c.height);
+    std::vector<Touch> seen;
+    auto target = recorder(seen);
+    mouse(SDL_MOUSEBUTTONDOWN, c.pressX, c.pressY);
+    frame();
+    mouse(SDL_MOUSEMOTION, c.moveX, c.moveY);
+    frame();
+    mouse(SDL_MOUSEBUTTONUP, c.moveX, c.moveY);
+    frame();
+    const std::vector<Touch> want{{"began", 100, 100}, {"moved", 130, 110}, {"ended", 130, 110}};
+    EXPECT_EQ(seen, want);
+}
+
+// Bands at the sides (factor 2, 20 pixels left), and above and below (factor 1, 40 pixels up).
+INSTANTIATE_TEST_SUITE_P(Letterbox, WindowDragTest,
+                         ::testing::Values(DragCase{"wide", 1000, 640, 220, 200, 280, 220},
+                                           DragCase{"tall", 480, 400, 100, 140, 130, 150}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyCase {
+    const char* name;
+    SDL_Keycode sym;
+    bool leaves;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowKeyTest : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WindowKeyTest, BackKeysLeaveWhenNothingTakesThem) {
+    const KeyCase& c = GetParam();
+    open(480, 400);
+    key(SDL_KEYDOWN, c.sym);
+    key(SDL_KEYUP, c.sym);
+    frame();
+    EXPECT_EQ(rt_->exitRequested(), c.leaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
+                         ::testing::Values(KeyCase{"escape", SDLK_ESCAPE, true},
+                                           KeyCase{"androidBack", SDLK_AC_BACK, true},
+                                           KeyCase{"letter", SDLK_a, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ResizingTheWindowRefitsTheContentAndTheTouches) {
+    open(1000, 640);
+    expectFit(rt_->fit(), {2, 20, 0, 500, 320});
+    SDL_SetWindowSize(window_, 600, 800);
+    // The window system answers in its own time; the game's loop picks it up.
+    for (int i = 0; i < 200 && rt_->options().height != 800; ++i) {
+        SDL_Delay(10);
+        frame();
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    ASSERT_EQ(w, 600);
+    ASSERT_EQ(h, 800);
+    EXPECT_EQ(rt_->options().width, 600);
+    EXPECT_EQ(rt_->options().height, 800);
+    // Factor 1.25 with bands of 200 pixels above and below.
+    expectFit(rt_->fit(), {1.25f, 0, 200, 480, 640});
+
+    std::vector<Touch> seen;
+    auto target = recorder(seen);
+    mouse(SDL_MOUSEBUTTONDOWN, 125, 325);
+    frame();
+    mouse(SDL_MOUSEBUTTONUP, 125, 325);
+    frame();
+    const std::vector<Touch> want{{"began", 100, 100}, {"ended", 100, 100}};
+    EXPECT_EQ(seen, want);
+}
+
+}  // namespace
