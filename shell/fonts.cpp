@@ -1,5 +1,6 @@
 // The font table. Latin and Cyrillic texts use Comfortaa, a rounded face that
-// reads well for young children, and Korean the rounded Nanum Square Round;
+// reads well for young children, except the narrow labels, which use Dosis in
+// Latin; Korean uses the rounded Nanum Square Round;
 // Chinese and Japanese use WenQuanYi Micro Hei, which holds Latin digits
 // beside its CJK letters (Droid Sans Fallback lacks both digits and Hangul);
 // Arabic uses Lemonada, which carries the shaping tables that joined Arabic
@@ -13,11 +14,12 @@ namespace shell::fonts {
 
 namespace {
 
-enum class Script { LatinCyrillic, Cjk, Hangul, Arabic };
+enum class Script { Latin, Cyrillic, Cjk, Hangul, Arabic };
 
 struct FaceFiles {
-    const char* latin;  // Latin and Cyrillic alike
-    const char* cjk;    // Chinese and Japanese
+    const char* latin;
+    const char* cyrillic;
+    const char* cjk;  // Chinese and Japanese
     const char* hangul;
     const char* arabic;
 };
@@ -28,6 +30,7 @@ struct NamedFont {
 };
 
 // Where Debian's font packages put each file.
+constexpr const char* kDosisSemiBold = "/usr/share/fonts/opentype/dosis/Dosis-SemiBold.otf";
 constexpr const char* kComfortaaRegular = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
 constexpr const char* kComfortaaBold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -38,10 +41,13 @@ constexpr const char* kNanumGothic = "/usr/share/fonts/truetype/nanum/NanumGothi
 constexpr const char* kLemonadaRegular = "/usr/share/fonts/opentype/lemonada/Lemonada-Regular.otf";
 constexpr const char* kLemonadaBold = "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf";
 
-constexpr NamedFont kSystemFace{eng::kSystemFont, {kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
+// The labels' face is narrow: its places on the screens leave room for a
+// condensed face only. Dosis is rounded and narrow but has no Cyrillic.
+constexpr NamedFont kSystemFace{eng::kSystemFont, {kDejaVuSans, kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
 constexpr std::array kNamedFonts{
-    NamedFont{"CoolveticaRg-Regular", {kComfortaaRegular, kMicroHei, kNanumRoundRegular, kLemonadaRegular}},
-    NamedFont{"PrintBold", {kComfortaaBold, kMicroHei, kNanumRoundBold, kLemonadaBold}},
+    NamedFont{"CoolveticaRg-Regular",
+              {kDosisSemiBold, kComfortaaRegular, kMicroHei, kNanumRoundRegular, kLemonadaRegular}},
+    NamedFont{"PrintBold", {kComfortaaBold, kComfortaaBold, kMicroHei, kNanumRoundBold, kLemonadaBold}},
     kSystemFace,
 };
 
@@ -50,29 +56,29 @@ struct LanguageScript {
     Script script;
 };
 constexpr std::array kLanguages{
-    LanguageScript{"en", Script::LatinCyrillic},
-    LanguageScript{"fr", Script::LatinCyrillic},
-    LanguageScript{"it", Script::LatinCyrillic},
-    LanguageScript{"de", Script::LatinCyrillic},
-    LanguageScript{"es", Script::LatinCyrillic},
-    LanguageScript{"pt", Script::LatinCyrillic},
+    LanguageScript{"en", Script::Latin},
+    LanguageScript{"fr", Script::Latin},
+    LanguageScript{"it", Script::Latin},
+    LanguageScript{"de", Script::Latin},
+    LanguageScript{"es", Script::Latin},
+    LanguageScript{"pt", Script::Latin},
     LanguageScript{"zh-Hans", Script::Cjk},
     LanguageScript{"zh-Hant", Script::Cjk},
     LanguageScript{"ja", Script::Cjk},
     LanguageScript{"ko", Script::Hangul},
-    LanguageScript{"sv", Script::LatinCyrillic},
-    LanguageScript{"da", Script::LatinCyrillic},
-    LanguageScript{"nl", Script::LatinCyrillic},
-    LanguageScript{"nb", Script::LatinCyrillic},
-    LanguageScript{"fi", Script::LatinCyrillic},
-    LanguageScript{"ru", Script::LatinCyrillic},
+    LanguageScript{"sv", Script::Latin},
+    LanguageScript{"da", Script::Latin},
+    LanguageScript{"nl", Script::Latin},
+    LanguageScript{"nb", Script::Latin},
+    LanguageScript{"fi", Script::Latin},
+    LanguageScript{"ru", Script::Cyrillic},
     LanguageScript{"ar", Script::Arabic},
 };
 
 Script scriptOf(const std::string& language) {
     for (const LanguageScript& entry : kLanguages)
         if (entry.code == language) return entry.script;
-    return Script::LatinCyrillic;  // unknown codes are drawn as English
+    return Script::Latin;  // unknown codes are drawn as English
 }
 
 const FaceFiles& facesOf(const std::string& fontName) {
@@ -94,7 +100,8 @@ std::string fileFor(const std::string& fontName, const std::string& language) {
         case Script::Cjk: return resourceOf(faces.cjk);
         case Script::Hangul: return resourceOf(faces.hangul);
         case Script::Arabic: return resourceOf(faces.arabic);
-        case Script::LatinCyrillic: break;
+        case Script::Cyrillic: return resourceOf(faces.cyrillic);
+        case Script::Latin: break;
     }
     return resourceOf(faces.latin);
 }
@@ -113,6 +120,7 @@ std::vector<FontFile> allFiles() {
     };
     for (const NamedFont& font : kNamedFonts) {
         add(font.files.latin);
+        add(font.files.cyrillic);
         add(font.files.cjk);
         add(font.files.hangul);
         add(font.files.arabic);
