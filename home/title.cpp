@@ -1,266 +1,261 @@
+// The home scene: its build, the bottom row, the stacking of every mode's
+// objects, the ways out and the one-time notice.
 #include "home/title.h"
 
-#include <array>
-#include <memory>
 #include <string>
 
-#include "engine/box.h"
+#include "engine/alerts.h"
 #include "engine/runtime.h"
 #include "engine/scenes.h"
-#include "engine/scope.h"
-#include "shell/game.h"
+#include "home/homescene.h"
+#include "shell/textutil.h"
 
 namespace title {
 
+int buttonclick = 0;
+bool rotatedpic = false;
+eng::Handle<eng::Rect> woodback;
+eng::TouchListener startup;
+std::optional<bool> firstmove;
+
 namespace {
 
-constexpr float stripY = 161;
-// Scrolling keeps slot 1's centre strictly below 100 and the last slot's strictly above 385.
-constexpr float firstSlotLimit = 100;
-constexpr float lastSlotLimit = 385;
-// A release closer than this sideways to its press is a tap.
-constexpr float tapTolerance = 10;
-constexpr double puzzleChangeDelayMs = 100;
+constexpr double noticeDelayMs = 1000;
+constexpr double rebuildDelayMs = 200;
 
-// Slot frames and photos are drawn at the slot photo's own 385 x 320 shape.
-constexpr float photoWidth = 385;
-constexpr float photoHeight = 320;
-constexpr float frameCornerRadius = 10;
-constexpr eng::Color frameColor{0.282f, 0.294f, 0.294f, 1};
-constexpr float frameScale = 0.45f;
-constexpr float sidewaysFrameScale = 0.374f;
-constexpr float pictureScale = 0.42f;
-constexpr float sidewaysPictureScale = 0.349f;
-// A sideways photo lies turned -90 degrees; the gallery turns it back.
-constexpr float sidewaysTurn = 90;
+constexpr eng::Color parentsLabelColour{0.114f, 0.431f, 0.447f, 1};
+constexpr eng::Color captionColour{0.278f, 0.749f, 0.733f, 1};
 
-// Module fields: they outlive a visit.
-int buttonclick = 0;
+// Sizes of the bottom row's labels by language.
+float parentsLabelSize(const std::string& language) { return language == "ru" || language == "fi" ? 25 : 30; }
+float captionSize(const std::string& language) {
+    if (language == "es") return 10;
+    if (language == "ru") return 11;
+    return 12;
+}
+float saveLabelSize(const std::string& language) { return language == "ru" ? 11 : 12; }
 
-struct Slot {
-    int choice = 0;        // the slot number, 1 to 20
-    bool taken = false;    // puzzleactive<N> as read at build: filled for this visit
-    bool sideways = false; // puzzlerotate<N>
-    bool active = false;   // pressed and not yet released
-    float x = 0;
-    eng::Handle<eng::Rect> frame;
-    eng::Handle<eng::Image> picture;
-};
+}  // namespace
 
-// Neighbouring slots stand closer when one or both hold a sideways photo.
-float gapAfter(const Slot& slot, const Slot& next) {
-    const int sideways = (slot.sideways ? 1 : 0) + (next.sideways ? 1 : 0);
-    return 200.0f - 25.0f * static_cast<float>(sideways);
+std::vector<eng::Object*> Slot::parts() const {
+    std::vector<eng::Object*> out{frame.get(), picture.get()};
+    if (cameraIcon) out.push_back(cameraIcon.get());
+    if (eyes) out.push_back(eyes.get());
+    return out;
 }
 
-using shell::flagOr;
-using shell::numberOr;
+// ---- shared helpers ----
 
-// A saved photo that cannot be read shows no picture, rather than stopping the
-// visit; its slot then counts as empty, and the file is left where it is.
-bool photoReadable(const std::string& file) {
-    const auto info = shell::globals().pngLib.getJpegInfo(file, eng::Dir::Documents);
-    return !info.failed() && info.info && info.info->width > 0 && info.info->height > 0;
+std::shared_ptr<eng::Image> HomeScene::addImage(const std::string& file, float width, float height, float x, float y,
+                                                float scale, const std::string& name) {
+    auto image = eng::newImage(group.get(), file, width, height);
+    image->x = x;
+    image->y = y;
+    image->xScale = image->yScale = scale;
+    image->name = name;
+    return image;
 }
 
-// The home scene of one visit; its scope keeps it and ends what it registered.
-struct Scene {
-    explicit Scene(eng::Scope& scope) : scope(scope) {}
-    eng::Scope& scope;
-    eng::Handle<eng::Group> group;
-    std::shared_ptr<eng::Box> settings;
+std::shared_ptr<eng::Text> HomeScene::addText(const std::string& text, const std::string& font, float size, float x,
+                                              float y, const std::string& name) {
+    auto label = eng::newText(group.get(), text, x, y, font, size);
+    label->name = name;
+    return label;
+}
 
-    // The settings box as read at build.
-    float stripPosition = 100;  // x of slot 1's centre
-    bool advertShown = true;
-    int numberofpieces = 9;
-    bool backhelp = true;
-    bool outline = true;
-    bool photoaccess = false;
-    bool filmnotice = false;
+std::string HomeScene::translated(const std::string& english) const { return shell::translate(english, language); }
 
-    std::array<Slot, shell::puzzleSlots> slots;
-    float stripLength = 0;
-    // The drag under way.
-    float scrollStep = 0;
-    float dragAnchor = 0;
-    float pressX = 0;
-    bool dragging = false;
+void HomeScene::fade(eng::Object& object, float to, double ms) {
+    eng::TweenSpec spec;
+    spec.alpha = to;
+    spec.time = ms;
+    scope.tween(object.shared_from_this(), spec);
+}
 
-    eng::GroupPtr build();
-    void readSettings();
-    void buildBackdrop(eng::Group& scene);
-    void buildStrip(eng::Group& scene);
-    void buildSlot(eng::Group& scene, Slot& slot);
-    void addSlotListener(Slot& slot);
+// ---- build ----
 
-    bool onSlotTouch(Slot& slot, const eng::TouchEvent& event);
-    void pressSlot(Slot& slot, const eng::TouchEvent& event);
-    void dragSlot(Slot& slot, const eng::TouchEvent& event);
-    void releaseSlot(Slot& slot, const eng::TouchEvent& event);
-    void scroll(float step);
-    void openPuzzle(Slot& slot);
-
-    void releaseSound();
-    void sweepListeners();
-};
-
-eng::GroupPtr Scene::build() {
-    auto scene = eng::newGroup();
-    scene->name = "title";
-    group = scene;
+eng::GroupPtr HomeScene::build() {
+    group = eng::newGroup();
+    group->name = "title";
     readSettings();
-    buildBackdrop(*scene);
-    buildStrip(*scene);
+    buildParentsButton();
+    makeEyesSheet();
+    buildStrip();
+    buildFace();
+    buildChooser();
+    buildAdvert();
+    backdrop = shell::newBackdrop(*group, "titlepage.jpg");
+    backdrop->name = "backdrop";
+    buildCropView();
+    buildHints();
+    buildBottomRow();
+    buildPanel();
     buttonclick = scope.loadSound("button.wav");
-    for (Slot& slot : slots) addSlotListener(slot);
-    return scene;
+    stack();
+    if (advertShown) fadeInAdvert();
+    rotatedpic = false;
+    gateCounter = scope.addFrameListener([this] { gateCounterStep(); });
+    startBlinkCounters();
+    if (shell::globals().allowpicturesondevice) startNoticeTimer();
+    registerListeners();
+    return group;
 }
 
-void Scene::readSettings() {
+void HomeScene::readSettings() {
     settings = eng::Box::open("settings");
     const eng::Box& box = *settings;
-    stripPosition = static_cast<float>(numberOr(box, "puzzleplace", 100));
-    advertShown = flagOr(box, "adsactive3", true) && !shell::globals().otherapp;
-    numberofpieces = static_cast<int>(numberOr(box, "numberofpieces", 9));
-    backhelp = flagOr(box, "backhelp", true);
-    outline = flagOr(box, "outline", true);
-    photoaccess = flagOr(box, "photoaccess", false);
-    filmnotice = flagOr(box, "filmnotice", false);
+    language = shell::globals().language;
+    stripPosition = static_cast<float>(shell::numberOr(box, "puzzleplace", 100));
+    advertShown = shell::flagOr(box, "adsactive3", true) && !shell::globals().otherapp;
+    numberofpieces = static_cast<int>(shell::numberOr(box, "numberofpieces", 9));
+    backhelp = shell::flagOr(box, "backhelp", true);
+    outline = shell::flagOr(box, "outline", true);
+    photoaccess = shell::flagOr(box, "photoaccess", false);
+    filmnotice = shell::flagOr(box, "filmnotice", false);
     for (int n = 1; n <= shell::puzzleSlots; ++n) {
         Slot& slot = slots[static_cast<std::size_t>(n - 1)];
         slot.choice = n;
-        slot.sideways = flagOr(box, "puzzlerotate" + std::to_string(n), false);
+        slot.sideways = shell::flagOr(box, "puzzlerotate" + std::to_string(n), false);
     }
-    for (Slot& slot : slots) slot.taken = flagOr(box, "puzzleactive" + std::to_string(slot.choice), false);
+    for (Slot& slot : slots) slot.taken = shell::flagOr(box, "puzzleactive" + std::to_string(slot.choice), false);
 }
 
-void Scene::buildBackdrop(eng::Group& scene) {
-    auto backdrop = shell::newBackdrop(scene, "titlepage.jpg");
-    backdrop->name = "backdrop";
-}
-
-void Scene::buildStrip(eng::Group& scene) {
-    float x = stripPosition;
-    stripLength = 0;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (i > 0) {
-            const float gap = gapAfter(slots[i - 1], slots[i]);
-            x += gap;
-            stripLength += gap;
-        }
-        slots[i].x = x;
-        buildSlot(scene, slots[i]);
+void HomeScene::buildParentsButton() {
+    const float x = advertShown ? 414 : 185, y = 278;
+    parentsButton = addImage("parentscircle.png", 145, 70, x, y, 0.9f, "parentsbutton");
+    if (language == "en") {
+        parentsLabel = addImage("parents-button-" + language + ".png", 138, 44, x, y, 0.9f, "parentslabel");
+        return;
     }
+    auto label = addText(translated("Parents"), "CoolveticaRg-Regular", parentsLabelSize(language), x,
+                         y - 7 + static_cast<float>(shell::globals().textfactor), "parentslabel");
+    label->color = parentsLabelColour;
+    label->xScale = label->yScale = 0.9f;
+    label->measure();
+    parentsLabel = label;
 }
 
-void Scene::buildSlot(eng::Group& scene, Slot& slot) {
-    auto frame = eng::newRoundedRect(&scene, slot.x, stripY, photoWidth, photoHeight, frameCornerRadius);
-    frame->name = "slotframe" + std::to_string(slot.choice);
-    frame->fill = frameColor;
-    frame->xScale = frame->yScale = slot.sideways ? sidewaysFrameScale : frameScale;
-    if (slot.sideways) frame->rotation = sidewaysTurn;
-    slot.frame = frame;
-
-    const std::string photo = shell::slotPhotoName(slot.choice);
-    if (slot.taken && !photoReadable(photo)) slot.taken = false;
-    if (!slot.taken) return;  // EMPTY SLOTS: the empty-slot picture, camera icon and eyes come here.
-
-    auto picture = eng::newImage(&scene, photo, photoWidth, photoHeight, eng::Dir::Documents);
-    picture->name = "slot" + std::to_string(slot.choice);
-    picture->x = slot.x;
-    picture->y = stripY;
-    picture->xScale = picture->yScale = slot.sideways ? sidewaysPictureScale : pictureScale;
-    if (slot.sideways) picture->rotation = sidewaysTurn;
-    slot.picture = picture;
+void HomeScene::buildFace() {
+    smile = addImage("smile.png", 27, 22, 44, 48, 1.1f, "smile");
+    faceEyes = addImage("eyes1.png", 27, 22, 44, 48, 1.1f, "eyes1");
+    faceEyesOver = addImage("eyes2.png", 27, 22, 44, 48, 1.1f, "eyes2");
 }
 
-void Scene::addSlotListener(Slot& slot) {
-    auto picture = slot.picture.get();
-    if (!picture) return;
-    scope.setTouchListener(*picture, [this, &slot](const eng::TouchEvent& event) { return onSlotTouch(slot, event); });
+// The settings button where the advert leaves room, the caption under it,
+// and the Save button and label that take its place in the settings panel.
+void HomeScene::buildBottomRow() {
+    const float x = advertShown ? 35 : 320, y = 270;
+    settingsButton = addImage("settingsbutton.png", 57, 58, x, y, 0.7f, "settingsbutton");
+    saveButton = addImage("backbutton.png", 63, 64, x - 1, y - 1, 0.8f, "savebutton");
+    saveButton->alpha = 0;
+
+    caption = shell::textutil::newCenteredMultilineText({translated("Puzzle"), translated("Settings")}, "PrintBold", 12);
+    group->insert(caption);
+    caption->name = "caption";
+    caption->x = x - 1;
+    caption->y = y + (language == "en" ? 35 : 27);
+    // The lines keep the spacing of size 12 whatever size the language takes.
+    const float size = captionSize(language);
+    shell::textutil::loopGroup(*caption, [size](eng::Object& line) {
+        auto& text = static_cast<eng::Text&>(line);
+        text.color = captionColour;
+        text.size = size;
+        text.measure();
+    });
+
+    saveLabel = addText(translated("Save"), "PrintBold", saveLabelSize(language), x - 1, y + 30, "savelabel");
+    saveLabel->color = captionColour;
+    saveLabel->measure();
+    saveLabel->alpha = 0;
 }
 
-// Slots never stop a touch: what a slot does not use goes on to the objects beneath.
-bool Scene::onSlotTouch(Slot& slot, const eng::TouchEvent& event) {
-    if (event.phase == eng::Phase::Began) {
-        pressSlot(slot, event);
-        return false;
-    }
-    if (event.phase == eng::Phase::Moved && slot.active) {
-        dragSlot(slot, event);
-        return false;
-    }
-    eng::rt().setFocus(nullptr);
-    // A cancelled touch leaves the slot pressed until its next press or release.
-    if (event.phase == eng::Phase::Ended && slot.active) releaseSlot(slot, event);
-    return false;
+// Back to front: what covers what on every mode of the screen.
+void HomeScene::stack() {
+    std::vector<eng::Object*> order;
+    const auto add = [&order](const auto&... parts) { (order.push_back(parts.get()), ...); };
+    add(backdrop, smile, faceEyes, faceEyesOver, banner, adText, adPicture, parentsButton, parentsLabel);
+    for (const Slot& slot : slots)
+        for (eng::Object* part : slot.parts()) order.push_back(part);
+    add(cropFrame, acceptButton, slideHint, cancelButton, settingsButton, piecesTile);
+    for (const auto& o : countOutlines) add(o);
+    add(backgroundTile, helpSample, outlineTile, outlineSample, parentsHint, caption, saveLabel, countLabel,
+        piecesLabel, backgroundLabel, backgroundValue, outlineLabel, outlineValue, saveButton, adClose,
+        woodback.get(), cameraButton, filmRollButton, pictureHint, closeHint);
+    for (eng::Object* o : order)
+        if (o) group->insert(o->shared_from_this());
 }
 
-void Scene::pressSlot(Slot& slot, const eng::TouchEvent& event) {
-    if (auto picture = slot.picture.get()) {
-        picture->alpha = 0.5f;
-        eng::rt().setFocus(picture.get());
-    }
-    slot.active = true;
-    scrollStep = 0;
-    pressX = dragAnchor = event.x;
-    dragging = true;
+void HomeScene::registerListeners() {
+    blinkListener = scope.addFrameListener([this] { blinkStep(); });
+    attachGalleryListeners();
+    scope.setTouchListener(*saveButton, [this](const eng::TouchEvent& e) { return onSaveTouch(e); });
+    scope.setTouchListener(*piecesTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*piecesTile, &HomeScene::stepPieceCount, e); });
+    scope.setTouchListener(*backgroundTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*backgroundTile, &HomeScene::flipHelp, e); });
+    scope.setTouchListener(*outlineTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*outlineTile, &HomeScene::flipOutline, e); });
 }
 
-// The strip follows the finger one to one, however far it is from the slot.
-void Scene::dragSlot(Slot& slot, const eng::TouchEvent& event) {
-    if (auto picture = slot.picture.get()) picture->alpha = 0.5f;
-    scrollStep = event.x - dragAnchor;
-    dragAnchor = event.x;
-    scroll(scrollStep);
+// ---- the one-time notice ----
+
+void HomeScene::startNoticeTimer() {
+    scope.performWithDelay(noticeDelayMs, [this] { showNotice(); });
 }
 
-void Scene::releaseSlot(Slot& slot, const eng::TouchEvent& event) {
-    dragging = false;
-    slot.active = false;
-    settings->store("puzzlepick", slot.choice);
-    const bool tap = pressX > event.x - tapTolerance && pressX < event.x + tapTolerance;
-    // EMPTY SLOTS: a tap on an empty slot starts the creation of a puzzle.
-    if (tap && slot.taken) openPuzzle(slot);
-    if (auto picture = slot.picture.get()) picture->alpha = 1;
-}
-
-// A step that would take the strip to a limit or past it is dropped whole.
-void Scene::scroll(float step) {
-    const float first = slots.front().x + step;
-    if (!(first < firstSlotLimit && first > lastSlotLimit - stripLength)) return;
-    stripPosition += step;
-    for (Slot& slot : slots) {
-        slot.x += step;
-        if (auto frame = slot.frame.get()) frame->x = slot.x;
-        if (auto picture = slot.picture.get()) picture->x = slot.x;
-    }
-}
-
-void Scene::openPuzzle(Slot& slot) {
-    releaseSound();
-    sweepListeners();
-    settings->store("puzzlepick", slot.choice);
-    settings->store("puzzleplace", stripPosition);
+// Recorded as soon as it is asked for, so it is never shown twice, even if
+// the app closes while it is open. Not translated.
+void HomeScene::showNotice() {
+    if (filmnotice) return;
+    eng::showAlert("New Feature",
+                   "You can now make puzzles from previously taken pictures.  To turn on this feature, go into the "
+                   "parents section and press the film.",
+                   {"OK"}, [](int) {});
+    filmnotice = true;
+    settings->store("filmnotice", true);
     settings->save();
-    scope.performWithDelay(puzzleChangeDelayMs, [] { eng::rt().scenes().change("puzzle1"); });
 }
 
-void Scene::releaseSound() {
+// ---- leaving ----
+
+void HomeScene::soundRelease() {
     eng::rt().stopAllSounds();
     scope.releaseSound(buttonclick);
     buttonclick = 0;
 }
 
-// Every listener of gallery mode goes, so nothing reacts until the scene changes.
-void Scene::sweepListeners() {
-    for (Slot& slot : slots)
-        if (auto picture = slot.picture.get()) picture->clearTouchListener();
+// Removing a listener twice does nothing, so the sweep may run again.
+void HomeScene::listenerSweep() {
+    adPicture->clearTouchListener();
+    adClose->clearTouchListener();
+    scope.removeFrameListener(gateCounter);
+    parentsButton->clearTouchListener();
+    detachGalleryListeners();
+    scope.removeFrameListener(blinkListener);
+    saveButton->clearTouchListener();
+    piecesTile->clearTouchListener();
+    backgroundTile->clearTouchListener();
+    outlineTile->clearTouchListener();
 }
 
-}  // namespace
+void HomeScene::chooserSweep() {
+    cameraButton->clearTouchListener();
+    filmRollButton->clearTouchListener();
+}
 
-eng::GroupPtr new_(eng::Scope& scope) { return scope.keep(std::make_shared<Scene>(scope))->build(); }
+void HomeScene::homeRebuild() {
+    soundRelease();
+    settings->store("puzzleplace", stripPosition);
+    settings->save();
+    chooserSweep();
+    changeSceneAfter(rebuildDelayMs, "title");
+}
+
+void HomeScene::changeSceneAfter(double ms, const char* scene) {
+    const std::string name = scene;
+    scope.performWithDelay(ms, [name] { eng::rt().scenes().change(name); });
+}
+
+eng::GroupPtr new_(eng::Scope& scope) { return scope.keep(std::make_shared<HomeScene>(scope))->build(); }
 
 }  // namespace title

@@ -75,13 +75,16 @@ TEST_F(Journey, FirstLaunchShowsTheSplashThenTheHomeSceneAndLeavesTheDefaults) {
     EXPECT_EQ(home["scene"], "title");
     EXPECT_FALSE(anyImage(home["stage"], "splashscreen.jpg"));
     EXPECT_TRUE(anyImage(home["stage"], "titlepage.jpg"));
-    EXPECT_TRUE(home["alerts"].empty());
+    // A second after the home screen: the one-time notice, recorded at once.
+    ASSERT_EQ(home["alerts"].size(), 1u);
+    EXPECT_EQ(home["alerts"][0]["title"], "New Feature");
 
     const nlohmann::json box = settings();
     EXPECT_EQ(box["puzzleplace"], 100);
     EXPECT_EQ(box["numberofpieces"], 9);
     EXPECT_EQ(box["puzzleactive20"], false);
     EXPECT_EQ(box["margin"], 40);
+    EXPECT_EQ(box["filmnotice"], true);
     EXPECT_EQ(ratingState(), "1");
 
     // By 2000 ms the face has faded in where there was only backdrop at first:
@@ -129,7 +132,8 @@ TEST_F(Journey, TapOnAFilledSlotOpensItsPuzzle) {
     box["puzzleactive1"] = true;
     ASSERT_TRUE(eng::writeFileAtomically(documents() / "settings.box.json", box.dump()));
 
-    const std::string script = "wait 170\nshot " + file("home.png").string() +
+    // The one-time notice comes first; its OK closes it.
+    const std::string script = "wait 170\nclick 1\nwait 1\nshot " + file("home.png").string() +
                                "\npress 100 161\nwait 1\nrelease 104 161\nwait 10\ndump " +
                                file("after.json").string() + "\n";
     ASSERT_EQ(launch(script, 200), 0) << errors();

@@ -1,118 +1,249 @@
-// The home scene's first slice: the backdrop, the gallery strip's slot frames
-// and filled slots, slot drags and the tap that opens a puzzle.
+// The home scene's assembly: what it builds in every mode and in which order,
+// the bottom row by language and by advert, the one-time notice, the click
+// sound, and leaving by every way out.
 #include "home/title.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/alerts.h"
+#include "tests/home_fixture.h"
 
-#include "engine/box.h"
-#include "engine/files.h"
-#include "engine/scenes.h"
-#include "headless.h"
-#include "shell/main.h"
-
+namespace hometest {
 namespace {
 
-constexpr float kStripY = 161;
+using HomeScene = HomeFixture;
 
-class HomeScene : public ::testing::Test {
-protected:
-    HeadlessApp app;
-    int playBuilds = 0;
-
-    void SetUp() override {
-        app.rt().scenes().registerScene("title", title::new_);
-        app.rt().scenes().registerScene("puzzle1", [this](eng::Scope&) {
-            ++playBuilds;
-            return eng::newGroup();
-        });
-    }
-
-    // A slot photo of the crop view's 385:320 shape, one colour.
-    void writePhoto(int slot) {
-        eng::Bitmap photo(154, 128);
-        for (int y = 0; y < photo.height; ++y)
-            for (int x = 0; x < photo.width; ++x) {
-                std::uint8_t* p = photo.pixel(x, y);
-                p[0] = static_cast<std::uint8_t>(40 * slot % 256);
-                p[1] = static_cast<std::uint8_t>(x * 255 / photo.width);
-                p[2] = static_cast<std::uint8_t>(y * 255 / photo.height);
-                p[3] = 255;
-            }
-        const auto path = eng::pathFor("photo" + std::to_string(slot) + ".jpg", eng::Dir::Documents);
-        ASSERT_TRUE(app.rt().backend().saveJpeg(photo, path.string(), 90));
-    }
-
-    // Builds the home scene over a box holding start-up's defaults and these values.
-    void openHome(float place, const std::map<int, bool>& filledSideways, const std::vector<int>& sidewaysEmpty = {}) {
-        {
-            auto box = eng::Box::open("settings");
-            shell::storeSettingsDefaults(*box);
-            box->store("puzzleplace", place);
-            for (const auto& [slot, sideways] : filledSideways) {
-                writePhoto(slot);
-                box->store("puzzleactive" + std::to_string(slot), true);
-                box->store("puzzlerotate" + std::to_string(slot), sideways);
-            }
-            for (int slot : sidewaysEmpty) box->store("puzzlerotate" + std::to_string(slot), true);
-            box->save();
+std::vector<std::string> expectedLayers(const std::map<int, bool>& filled) {
+    std::vector<std::string> names{"backdrop", "smile", "eyes1", "eyes2", "banner", "adtext", "adpicture",
+                                   "parentsbutton", "parentslabel"};
+    for (int n = 1; n <= 20; ++n) {
+        const std::string s = std::to_string(n);
+        names.push_back("slotframe" + s);
+        names.push_back("slot" + s);
+        if (!filled.count(n)) {
+            names.push_back("camera" + s);
+            names.push_back("cameraeyes" + s);
         }
-        ASSERT_TRUE(app.rt().scenes().change("title"));
-        app.frames(31);  // the cross-fade blocks input until it ends
-        ASSERT_FALSE(app.rt().scenes().changing());
     }
+    for (const char* name : {"cropframe", "accept", "slidehint", "cancel", "settingsbutton", "piecestile",
+                             "countoutline9", "countoutline12", "countoutline16", "countoutline20", "countoutline24",
+                             "backgroundtile", "helpsample", "outlinetile", "outlinesample", "parentshint", "caption",
+                             "savelabel", "countlabel", "pieceslabel", "backgroundlabel", "backgroundvalue",
+                             "outlinelabel", "outlinevalue", "savebutton", "adclose", "woodback", "camerabutton",
+                             "filmroll", "picturehint", "closehint"})
+        names.push_back(name);
+    return names;
+}
 
-    eng::Object* named(const std::string& name) {
-        eng::Object* found = nullptr;
-        if (auto scene = app.rt().scenes().currentGroup())
-            eng::forEachObject(*scene, [&](eng::Object& o) {
-                if (!found && o.name == name) found = &o;
-            });
-        return found;
+// Every mode's objects are made at once, in one stacking order; the advert
+// flag only places the bottom row and decides whether the banner fades in.
+TEST_F(HomeScene, EveryObjectOfEveryModeIsBuiltInTheStackingOrder) {
+    struct Case {
+        const char* name;
+        bool advert, other;
+        bool bannerShown;
+        float parentsX, settingsX;
+    };
+    const Case cases[] = {
+        {"with the advert", true, false, true, 414, 35},
+        {"advert removed", false, false, false, 185, 320},
+        {"the edition without adverts", true, true, false, 185, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeOptions o;
+        o.advert = c.advert;
+        o.otherEdition = c.other;
+        o.filled = {{2, false}, {5, true}};
+        openHome(o);
+        EXPECT_EQ(layers(), expectedLayers(o.filled));
+        for (const char* part : {"banner", "adtext", "adpicture", "adclose"})
+            EXPECT_FLOAT_EQ(must(part).alpha, c.bannerShown ? 1 : 0) << part;
+        EXPECT_FLOAT_EQ(must("parentsbutton").x, c.parentsX);
+        EXPECT_FLOAT_EQ(must("parentsbutton").y, 278);
+        EXPECT_FLOAT_EQ(must("settingsbutton").x, c.settingsX);
+        EXPECT_FLOAT_EQ(must("settingsbutton").y, 270);
+        EXPECT_FLOAT_EQ(must("savebutton").x, c.settingsX - 1);
+        EXPECT_FLOAT_EQ(must("savebutton").y, 269);
+        EXPECT_FLOAT_EQ(must("parentshint").x, c.parentsX + 2);
+        EXPECT_FLOAT_EQ(must("parentshint").y, 240);
+        // The other modes wait hidden or invisible.
+        for (const char* name : {"cropframe", "accept", "slidehint", "cancel"}) EXPECT_FALSE(must(name).visible) << name;
+        for (const char* name : {"savebutton", "savelabel", "piecestile", "countoutline9", "woodback", "camerabutton",
+                                 "filmroll", "picturehint", "closehint", "parentshint"})
+            EXPECT_FLOAT_EQ(must(name).alpha, 0) << name;
+        EXPECT_EQ(rt().errorCount(), 0);
     }
-    eng::Object* picture(int slot) { return named("slot" + std::to_string(slot)); }
-    eng::Object* frame(int slot) { return named("slotframe" + std::to_string(slot)); }
+}
 
-    void touch(eng::Phase phase, float x, float y = kStripY) {
-        app.rt().queueTouch(phase, x, y);
-        app.frames(1);
+TEST_F(HomeScene, TheBannerFadesInOverSixHundredMilliseconds) {
+    openHome();  // waits out the scene's fade
+    rt().scenes().change("title");
+    app->frames(9);
+    EXPECT_NEAR(must("banner").alpha, 0.5f, 0.02f);
+    app->frames(9);
+    EXPECT_FLOAT_EQ(must("banner").alpha, 1);
+}
+
+// The bottom row's labels by language: the parents' label is an image in
+// English and a translated text elsewhere, lowered by textfactor.
+TEST_F(HomeScene, TheBottomRowsLabelsTakeTheirSizesAndPlacesByLanguage) {
+    for (const char* language : {"en", "fr", "it", "de", "es", "pt", "zh-Hans", "zh-Hant", "ja", "ko", "sv", "da",
+                                 "nl", "nb", "fi", "ru", "ar"}) {
+        SCOPED_TRACE(language);
+        const std::string lang = language;
+        HomeOptions o;
+        o.language = lang;
+        openHome(o);
+        eng::Object& label = must("parentslabel");
+        EXPECT_FLOAT_EQ(label.x, 414);
+        EXPECT_FLOAT_EQ(label.xScale, 0.9f);
+        if (lang == "en") {
+            ASSERT_EQ(label.kind, eng::Kind::Image);
+            EXPECT_EQ(static_cast<eng::Image&>(label).file, "parents-button-en.png");
+            EXPECT_FLOAT_EQ(label.y, 278);
+        } else {
+            ASSERT_EQ(label.kind, eng::Kind::Text);
+            auto& text = static_cast<eng::Text&>(label);
+            EXPECT_EQ(text.text, shell::translate("Parents", lang));
+            EXPECT_EQ(text.font, "CoolveticaRg-Regular");
+            EXPECT_FLOAT_EQ(text.size, lang == "ru" || lang == "fi" ? 25 : 30);
+            EXPECT_FLOAT_EQ(label.y, 278 - 7 + 5);
+        }
+        auto& caption = static_cast<eng::Group&>(must("caption"));
+        ASSERT_EQ(caption.numChildren(), 2u);
+        EXPECT_FLOAT_EQ(caption.x, 34);
+        EXPECT_FLOAT_EQ(caption.y, lang == "en" ? 305 : 297);
+        const float captionSize = lang == "es" ? 10 : lang == "ru" ? 11 : 12;
+        const char* lines[] = {"Puzzle", "Settings"};
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto& line = static_cast<eng::Text&>(*caption.children()[i]);
+            EXPECT_EQ(line.text, shell::translate(lines[i], lang));
+            EXPECT_FLOAT_EQ(line.size, captionSize);
+            EXPECT_FLOAT_EQ(line.y, i == 0 ? -12 : 0) << "laid out for size 12";
+            EXPECT_NEAR(line.color.g, 0.749f, 1e-6);
+        }
+        eng::Text& save = text("savelabel");
+        EXPECT_EQ(save.text, shell::translate("Save", lang));
+        EXPECT_FLOAT_EQ(save.size, lang == "ru" ? 11 : 12);
+        EXPECT_FLOAT_EQ(save.x, 34);
+        EXPECT_FLOAT_EQ(save.y, 300);
+        const float hintX = lang == "ru" || lang == "pt" ? 409 : 416;
+        EXPECT_FLOAT_EQ(must("parentshint").x, hintX);
+        EXPECT_EQ(static_cast<eng::Image&>(must("adtext")).file, "ad1-" + lang + ".png");
+        EXPECT_EQ(rt().errorCount(), 0);
     }
+}
 
-    nlohmann::json savedBox() {
-        const auto text = eng::readFile(eng::Box::filePath("settings"));
-        return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+// Shown about a second after the build, and recorded at once, so that it is
+// never shown again even if the app ends with it open.
+TEST_F(HomeScene, TheOneTimeNoticeIsShownOnceAndRecordedAtOnce) {
+    HomeOptions o;
+    o.filmnotice = false;
+    openHome(o);
+    const auto alerts = eng::openAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    const eng::AlertInfo& notice = alerts.front();
+    EXPECT_EQ(notice.title, "New Feature");
+    EXPECT_EQ(notice.message,
+              "You can now make puzzles from previously taken pictures.  To turn on this feature, go into the parents "
+              "section and press the film.");
+    EXPECT_EQ(notice.buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(savedBox()["filmnotice"], true);
+    // The next visit shows nothing.
+    rt().scenes().change("title");
+    app->frames(60);
+    EXPECT_EQ(eng::openAlerts().size(), 1u);
+
+    // Stored pictures not allowed: no timer, nothing written.
+    o.allowPictures = false;
+    openHome(o);
+    app->frames(60);
+    EXPECT_TRUE(eng::openAlerts().empty());
+    EXPECT_EQ(savedBox()["filmnotice"], false);
+}
+
+TEST_F(HomeScene, TheNoticeComesAThousandMillisecondsAfterTheBuild) {
+    openHome();
+    eng::Box::open("settings")->store("filmnotice", false);  // read by the next build
+    rt().scenes().change("title");
+    app->frames(29);
+    EXPECT_TRUE(eng::openAlerts().empty());
+    app->frames(1);
+    EXPECT_EQ(eng::openAlerts().size(), 1u);
+}
+
+// Presses on push buttons click; slots and the backdrop never do.
+TEST_F(HomeScene, OnlyPushButtonPressesPlayTheClick) {
+    HomeOptions o;
+    o.filled = {{1, false}};
+    openHome(o);
+    struct Press {
+        const char* what;
+        float x, y;
+        bool clicks;
+    };
+    const Press presses[] = {
+        {"a filled slot", 100, kStripY, false},
+        {"an empty slot, moved off", 300, kStripY, false},
+        {"the backdrop", 240, 30, false},
+        {"the settings button", 35, 270, true},
+        {"the pieces tile", 83, 150, true},
+        {"the background tile", 240, 150, true},
+        {"the outline tile", 397, 150, true},
+        {"the Save button", 34, 269, true},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        const int before = clicks();
+        touch(eng::Phase::Began, p.x, p.y);
+        EXPECT_EQ(clicks(), before + (p.clicks ? 1 : 0));
+        touch(eng::Phase::Moved, p.x + 40, p.y);  // no tap
+        touch(eng::Phase::Ended, p.x + 40, p.y, 25);  // and the panel's fades run out
     }
-    double inMemory(const std::string& key) { return eng::Box::open("settings")->retrieve(key)->number(); }
+}
 
-    std::size_t soundsPlayed() { return app.rt().playedSounds().size(); }
-};
+// The tap on an empty slot starts the making of a puzzle: every gallery
+// listener goes, and the home screen is built anew where the strip stood.
+TEST_F(HomeScene, ATapOnAnEmptySlotSweepsTheListenersAndRebuildsTheHomeScreen) {
+    HomeOptions o;
+    o.place = -150;
+    openHome(o);
+    touch(eng::Phase::Began, 250);
+    touch(eng::Phase::Ended, 250);
+    EXPECT_EQ(rt().frameListenerCount(), 0u);
+    EXPECT_FALSE(must("slot3").hasTouchListener());
+    EXPECT_EQ(rt().loadedSoundCount(), 0u);
+    const nlohmann::json box = savedBox();
+    EXPECT_EQ(box["puzzlepick"], 3);
+    EXPECT_EQ(box["puzzleplace"], -150);
+    app->frames(5);
+    EXPECT_EQ(titleBuilds, 1);
+    app->frames(1);  // 200 ms
+    EXPECT_EQ(titleBuilds, 2);
+    app->frames(31);
+    EXPECT_FLOAT_EQ(frame(1)->x, -150);
+    EXPECT_GT(rt().frameListenerCount(), 0u) << "the new visit blinks again";
+}
 
 TEST_F(HomeScene, AChangeAskedFromElsewhereEndsTheSceneWithItsListeners) {
-    openHome(100, {{1, false}, {2, true}});
-    std::weak_ptr<eng::Group> group = app.rt().scenes().currentGroup();
+    HomeOptions o;
+    o.filled = {{1, false}, {2, true}};
+    openHome(o);
+    std::weak_ptr<eng::Group> group = rt().scenes().currentGroup();
     touch(eng::Phase::Began, 100);  // a drag under way on slot 1
-    ASSERT_TRUE(app.rt().scenes().change("puzzle1"));
-    app.frames(31);
+    ASSERT_TRUE(rt().scenes().change("puzzle1"));
+    app->frames(31);
     EXPECT_TRUE(group.expired());
-    EXPECT_EQ(app.rt().frameListenerCount(), 0u);
-    EXPECT_EQ(app.rt().timerCount(), 0u);
-    EXPECT_EQ(app.rt().loadedSoundCount(), 0u) << "the click sound outlived the scene";
+    EXPECT_EQ(rt().frameListenerCount(), 0u);
+    EXPECT_EQ(rt().timerCount(), 0u);
+    EXPECT_EQ(rt().loadedSoundCount(), 0u) << "the click sound outlived the scene";
     EXPECT_EQ(playBuilds, 1);
 }
 
-TEST_F(HomeScene, BackdropCoversTheScreenBehindEverything) {
-    openHome(100, {});
-    auto scene = app.rt().scenes().currentGroup();
-    ASSERT_TRUE(scene && scene->numChildren() > 0);
-    const auto& backdrop = static_cast<const eng::Image&>(*scene->children().front());
+TEST_F(HomeScene, TheBackdropCoversTheScreenBehindEverything) {
+    openHome();
+    const auto& backdrop = static_cast<const eng::Image&>(*scene().children().front());
     EXPECT_EQ(backdrop.file, "titlepage.jpg");
     EXPECT_FLOAT_EQ(backdrop.width, 693);
     EXPECT_FLOAT_EQ(backdrop.height, 360);
@@ -121,214 +252,10 @@ TEST_F(HomeScene, BackdropCoversTheScreenBehindEverything) {
     EXPECT_FLOAT_EQ(backdrop.x, -106.5f);
     EXPECT_FLOAT_EQ(backdrop.y, -20);
     EXPECT_TRUE(backdrop.texture);
-    EXPECT_EQ(app.rt().errorCount(), 0);
-}
-
-struct SlotPlace {
-    int slot;
-    float x;
-    bool sideways;
-    bool filled;
-};
-
-TEST_F(HomeScene, SlotsStandWhereTheGapsOfTheirPhotosPutThem) {
-    struct Layout {
-        const char* name;
-        float place;
-        std::map<int, bool> filled;  // slot -> sideways
-        std::vector<int> sidewaysEmpty;
-        std::vector<SlotPlace> expected;
-    };
-    const Layout layouts[] = {
-        {"two upright at the default place",
-         100,
-         {{1, false}, {2, false}},
-         {},
-         {{1, 100, false, true}, {2, 300, false, true}, {3, 500, false, false}, {20, 3900, false, false}}},
-        {"sideways neighbours stand closer",
-         100,
-         {{2, true}, {3, false}},
-         {4},
-         {{1, 100, false, false}, {2, 275, true, true}, {3, 450, false, true}, {4, 625, true, false},
-          {5, 800, false, false}}},
-        {"scrolled to the far end",
-         -250.5f,
-         {{20, true}},
-         {19},
-         {{1, -250.5f, false, false}, {18, 3149.5f, false, false}, {19, 3324.5f, true, false},
-          {20, 3474.5f, true, true}}},
-    };
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(layout.name);
-        // Each layout over a fresh box and documents folder, once the last visit is gone.
-        if (app.rt().scenes().currentGroup()) {
-            ASSERT_TRUE(app.rt().scenes().change("puzzle1"));
-            app.frames(31);
-        }
-        for (int n = 1; n <= 20; ++n)
-            std::filesystem::remove(eng::pathFor("photo" + std::to_string(n) + ".jpg", eng::Dir::Documents));
-        std::filesystem::remove(eng::Box::filePath("settings"));
-        openHome(layout.place, layout.filled, layout.sidewaysEmpty);
-        for (const SlotPlace& e : layout.expected) {
-            SCOPED_TRACE("slot " + std::to_string(e.slot));
-            auto* f = static_cast<eng::Rect*>(frame(e.slot));
-            ASSERT_NE(f, nullptr);
-            EXPECT_EQ(f->kind, eng::Kind::RoundedRect);
-            EXPECT_FLOAT_EQ(f->x, e.x);
-            EXPECT_FLOAT_EQ(f->y, kStripY);
-            EXPECT_FLOAT_EQ(f->width, 385);
-            EXPECT_FLOAT_EQ(f->height, 320);
-            EXPECT_FLOAT_EQ(f->cornerRadius, 10);
-            EXPECT_NEAR(f->fill.r, 0.282f, 1e-6);
-            EXPECT_NEAR(f->fill.g, 0.294f, 1e-6);
-            EXPECT_NEAR(f->fill.b, 0.294f, 1e-6);
-            EXPECT_FLOAT_EQ(f->xScale, e.sideways ? 0.374f : 0.45f);
-            EXPECT_FLOAT_EQ(f->yScale, f->xScale);
-            EXPECT_FLOAT_EQ(f->rotation, e.sideways ? 90 : 0);
-
-            auto* p = static_cast<eng::Image*>(picture(e.slot));
-            ASSERT_EQ(p != nullptr, e.filled);
-            if (!p) continue;
-            EXPECT_EQ(p->file, "photo" + std::to_string(e.slot) + ".jpg");
-            EXPECT_EQ(p->dir, eng::Dir::Documents);
-            EXPECT_TRUE(p->texture);
-            EXPECT_FLOAT_EQ(p->x, e.x);
-            EXPECT_FLOAT_EQ(p->y, kStripY);
-            EXPECT_FLOAT_EQ(p->width, 385);
-            EXPECT_FLOAT_EQ(p->height, 320);
-            EXPECT_FLOAT_EQ(p->xScale, e.sideways ? 0.349f : 0.42f);
-            EXPECT_FLOAT_EQ(p->yScale, p->xScale);
-            EXPECT_FLOAT_EQ(p->rotation, e.sideways ? 90 : 0);
-            // The picture lies right above its own frame.
-            const auto& kids = p->parent()->children();
-            const auto at = std::find_if(kids.begin(), kids.end(), [p](const eng::ObjectPtr& o) { return o.get() == p; });
-            ASSERT_NE(at, kids.begin()) << "nothing lies below the picture";
-            EXPECT_EQ(std::prev(at)->get(), f);
-        }
-        EXPECT_EQ(app.rt().errorCount(), 0);
-    }
-}
-
-TEST_F(HomeScene, FilledSlotWhosePhotoCannotBeReadShowsNoPictureAndKeepsItsFile) {
-    openHome(100, {});
-    {
-        auto box = eng::Box::open("settings");
-        box->store("puzzleactive2", true);  // photo missing
-        box->store("puzzleactive3", true);  // photo not a picture
-        box->save();
-    }
-    const auto broken = eng::pathFor("photo3.jpg", eng::Dir::Documents);
-    std::ofstream(broken, std::ios::binary) << "not a picture at all";
-    ASSERT_TRUE(app.rt().scenes().change("puzzle1"));
-    app.frames(31);
-    ASSERT_TRUE(app.rt().scenes().change("title"));
-    app.frames(31);
-    EXPECT_EQ(picture(2), nullptr);
-    EXPECT_EQ(picture(3), nullptr);
-    ASSERT_NE(frame(3), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(broken));
-    EXPECT_EQ(savedBox()["puzzleactive3"], true);
-    EXPECT_EQ(app.rt().errorCount(), 0);
-}
-
-TEST_F(HomeScene, TapOnAFilledSlotSavesPickAndPlaceAndOpensThePuzzleAfterAHundredMs) {
-    openHome(-150, {{1, false}, {3, false}});
-    auto* slot3 = picture(3);
-    ASSERT_NE(slot3, nullptr);
-    ASSERT_FLOAT_EQ(slot3->x, 250);
-    const std::size_t soundsBefore = soundsPlayed();
-
-    touch(eng::Phase::Began, 250);
-    EXPECT_FLOAT_EQ(slot3->alpha, 0.5f);
-    touch(eng::Phase::Ended, 259.5f);
-    EXPECT_FLOAT_EQ(slot3->alpha, 1);
-    const nlohmann::json box = savedBox();
-    EXPECT_EQ(box["puzzlepick"], 3);
-    EXPECT_EQ(box["puzzleplace"], -150);
-    EXPECT_FALSE(slot3->hasTouchListener()) << "the listeners go before the change";
-    EXPECT_EQ(soundsPlayed(), soundsBefore) << "slots make no sound";
-
-    app.frames(2);
-    EXPECT_EQ(playBuilds, 0);
-    app.frames(1);  // 100 ms after the release
-    EXPECT_EQ(playBuilds, 1);
-    EXPECT_EQ(app.rt().scenes().current(), "puzzle1");
-}
-
-TEST_F(HomeScene, ReleaseTenOrMoreSidewaysIsNoTapButStillMarksThePick) {
-    struct Case {
-        float dx, dy;
-        bool tap;
-    };
-    const Case cases[] = {
-        {10, 0, false}, {-10, 0, false}, {-35, 0, false}, {9.9f, 0, true}, {-9.9f, 0, true}, {0, 90, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("dx " + std::to_string(c.dx) + " dy " + std::to_string(c.dy));
-        openHome(-150, {{3, false}});
-        auto* slot3 = picture(3);
-        ASSERT_NE(slot3, nullptr);
-        touch(eng::Phase::Began, 250);
-        touch(eng::Phase::Moved, 250 + c.dx, kStripY + c.dy);
-        touch(eng::Phase::Ended, 250 + c.dx, kStripY + c.dy);
-        // The strip followed the finger one to one.
-        EXPECT_FLOAT_EQ(slot3->x, 250 + c.dx);
-        EXPECT_FLOAT_EQ(frame(1)->x, -150 + c.dx);
-        EXPECT_FLOAT_EQ(slot3->alpha, 1);
-        EXPECT_EQ(inMemory("puzzlepick"), 3);
-        app.frames(10);
-        EXPECT_EQ(playBuilds, c.tap ? 1 : 0);
-        if (c.tap) {
-            EXPECT_EQ(savedBox()["puzzleplace"], -150 + c.dx);
-        } else {
-            EXPECT_EQ(savedBox()["puzzlepick"], 0) << "marked, not saved";
-            EXPECT_TRUE(slot3->hasTouchListener());
-        }
-        ASSERT_TRUE(app.rt().scenes().change("puzzle1") || c.tap);
-        app.frames(31);
-        playBuilds = 0;
-    }
-}
-
-TEST_F(HomeScene, DragAwayAndBackWithinTheToleranceIsATapAndTheStripStaysWhereItWent) {
-    openHome(-150, {{3, false}});
-    touch(eng::Phase::Began, 250);
-    touch(eng::Phase::Moved, 280, 300);  // far off the slot: it still drags
-    EXPECT_FLOAT_EQ(picture(3)->x, 280);
-    touch(eng::Phase::Moved, 255, 300);
-    touch(eng::Phase::Ended, 255, 300);
-    app.frames(3);
-    EXPECT_EQ(playBuilds, 1);
-    EXPECT_EQ(savedBox()["puzzleplace"], -145);
-}
-
-TEST_F(HomeScene, ScrollStepsThatWouldReachALimitAreDroppedWhole) {
-    openHome(100, {{1, false}});
-    auto* slot1 = picture(1);
-    touch(eng::Phase::Began, 100);
-    touch(eng::Phase::Moved, 101);  // right of 100 is past the limit
-    EXPECT_FLOAT_EQ(slot1->x, 100);
-    touch(eng::Phase::Moved, 81);  // 20 to the left of the last move
-    EXPECT_FLOAT_EQ(slot1->x, 80);
-    touch(eng::Phase::Moved, 101);  // back to exactly 100: still past
-    EXPECT_FLOAT_EQ(slot1->x, 80);
-    touch(eng::Phase::Moved, 120.5f);
-    EXPECT_FLOAT_EQ(slot1->x, 99.5f);
-    EXPECT_FLOAT_EQ(frame(20)->x, 99.5f + 3800);
-}
-
-TEST_F(HomeScene, CancelledTouchLeavesTheSlotPressedUntilItsNextRelease) {
-    openHome(-150, {{3, false}});
-    auto* slot3 = picture(3);
-    touch(eng::Phase::Began, 250);
-    touch(eng::Phase::Cancelled, 250);
-    EXPECT_FLOAT_EQ(slot3->alpha, 0.5f);
-    app.frames(10);
-    EXPECT_EQ(playBuilds, 0);
-    touch(eng::Phase::Began, 250);
-    touch(eng::Phase::Ended, 250);
-    app.frames(3);
-    EXPECT_EQ(playBuilds, 1);
+    EXPECT_FLOAT_EQ(must("smile").x, 44);
+    EXPECT_FLOAT_EQ(must("eyes2").y, 48);
+    EXPECT_FLOAT_EQ(must("eyes1").xScale, 1.1f);
 }
 
 }  // namespace
+}  // namespace hometest

@@ -1,0 +1,168 @@
+#pragma once
+// The home scene of one visit: its state and its handlers, split along the
+// screen's parts, one file each: assembly, leaving and the notice
+// (title.cpp), the gallery strip (strip.cpp), the blinking (blink.cpp), the
+// settings panel (panel.cpp), the parents' gate and the advert banner
+// (gates.cpp), the picture sources (sources.cpp) and the crop view (crop.cpp).
+// The scene's scope keeps it and ends everything it registered.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/box.h"
+#include "engine/display.h"
+#include "engine/scope.h"
+#include "shell/game.h"
+
+namespace title {
+
+inline constexpr float stripY = 161;
+
+// Fields of the module: they outlive a visit.
+extern int buttonclick;                 // the click sound of every push button
+extern bool rotatedpic;                 // the crop view's picture was turned
+extern eng::Handle<eng::Rect> woodback;  // the source chooser's backdrop
+extern eng::TouchListener startup;      // the crop view's accept
+extern std::optional<bool> firstmove;   // the crop view's slide: unset until the first grab
+
+// One puzzle slot on the gallery strip.
+struct Slot {
+    int choice = 0;         // the slot number, 1 to 20
+    bool taken = false;     // holds a photo for this visit
+    bool sideways = false;  // puzzlerotate<N>
+    bool active = false;    // pressed and not yet released
+    float x = 0;
+    std::shared_ptr<eng::Rect> frame;
+    std::shared_ptr<eng::Image> picture;     // the photo, or the empty-slot picture
+    std::shared_ptr<eng::Image> cameraIcon;  // empty slots only
+    std::shared_ptr<eng::Sprite> eyes;       // empty slots only
+    // The objects that scroll and fade with the slot.
+    std::vector<eng::Object*> parts() const;
+};
+
+struct HomeScene {
+    explicit HomeScene(eng::Scope& scope) : scope(scope) {}
+    eng::Scope& scope;
+    eng::GroupPtr group;
+    std::shared_ptr<eng::Box> settings;
+    std::string language;
+
+    // The settings box as read at build; the scene changes its copies.
+    float stripPosition = 100;  // x of slot 1's centre
+    bool advertShown = true;
+    int numberofpieces = 9;
+    bool backhelp = true;
+    bool outline = true;
+    bool photoaccess = false;
+    bool filmnotice = false;
+
+    // ---- assembly and leaving (title.cpp) ----
+    eng::GroupPtr build();
+    void readSettings();
+    void buildParentsButton();
+    void buildFace();
+    void buildBottomRow();
+    void stack();
+    void registerListeners();
+    void startNoticeTimer();
+    void showNotice();
+    void soundRelease();
+    void listenerSweep();
+    void chooserSweep();
+    void homeRebuild();
+    void changeSceneAfter(double ms, const char* scene);
+
+    std::shared_ptr<eng::Image> backdrop;
+    std::shared_ptr<eng::Image> smile, faceEyes, faceEyesOver;
+    std::shared_ptr<eng::Image> parentsButton, settingsButton, saveButton;
+    std::shared_ptr<eng::Object> parentsLabel;
+    std::shared_ptr<eng::Group> caption;
+    std::shared_ptr<eng::Text> saveLabel;
+
+    // ---- gallery strip (strip.cpp) ----
+    void buildStrip();
+    void buildSlot(Slot& slot);
+    void scroll(float step);
+    void attachGalleryListeners();
+    void detachGalleryListeners();
+    bool onSlotTouch(Slot& slot, const eng::TouchEvent& event);
+    void pressSlot(Slot& slot, const eng::TouchEvent& event);
+    void dragSlot(Slot& slot, const eng::TouchEvent& event);
+    void releaseSlot(Slot& slot, const eng::TouchEvent& event);
+    void openPuzzle(Slot& slot);
+    bool onBackdropTouch(const eng::TouchEvent& event);
+
+    std::array<Slot, shell::puzzleSlots> slots;
+    float stripLength = 0;
+    float scrollStep = 0;
+    float dragAnchor = 0;
+    float pressX = 0;
+    bool dragging = false;  // the drag flag
+
+    // ---- blinking (blink.cpp) ----
+    void makeEyesSheet();
+    void startBlinkCounters();
+    void blinkStep();
+
+    std::shared_ptr<eng::ImageSheet> eyesSheet;
+    std::vector<eng::SpriteSequence> eyesSequences;
+    int faceCounter = 0;
+    std::array<int, shell::puzzleSlots> eyeCounters{};
+    int blinkListener = 0;
+
+    // ---- settings panel (panel.cpp) ----
+    void buildPanel();
+    void buildPanelLabels();
+    bool onSettingsButtonTouch(const eng::TouchEvent& event);
+    bool onSaveTouch(const eng::TouchEvent& event);
+    bool onTileTouch(eng::Image& tile, void (HomeScene::*act)(), const eng::TouchEvent& event);
+    void openPanel();
+    void savePanel();
+    void stepPieceCount();
+    void flipHelp();
+    void flipOutline();
+    void fadePanel(bool open);
+    std::shared_ptr<eng::Image>& countOutline(int pieces);
+
+    std::shared_ptr<eng::Image> piecesTile, backgroundTile, outlineTile, helpSample, outlineSample;
+    std::array<std::shared_ptr<eng::Image>, 5> countOutlines;  // 9, 12, 16, 20, 24
+    std::shared_ptr<eng::Text> countLabel, piecesLabel, backgroundLabel, backgroundValue, outlineLabel, outlineValue;
+    eng::Object* pressedControl = nullptr;  // the push button the touch under way began on
+    bool panelFading = false;  // its controls ignore touches while it fades in or out
+
+    // ---- parents' gate and advert banner (gates.cpp) ----
+    void buildAdvert();
+    void buildHints();
+    void fadeInAdvert();
+    void gateCounterStep();
+
+    std::shared_ptr<eng::Image> banner, adPicture, adText, adClose;
+    std::shared_ptr<eng::Text> pictureHint, closeHint, parentsHint;
+    bool parentsHeld = false;
+    int parentsCount = 0;
+    int gateCounter = 0;
+
+    // ---- picture sources (sources.cpp) ----
+    void buildChooser();
+    void startCreation();
+
+    std::shared_ptr<eng::Image> cameraButton, filmRollButton;
+
+    // ---- crop view (crop.cpp) ----
+    void buildCropView();
+
+    std::shared_ptr<eng::Image> cropFrame, acceptButton, slideHint, cancelButton;
+
+    // ---- shared by the parts ----
+    // A picture of the scene, named for tests and dumps.
+    std::shared_ptr<eng::Image> addImage(const std::string& file, float width, float height, float x, float y,
+                                         float scale, const std::string& name);
+    std::shared_ptr<eng::Text> addText(const std::string& text, const std::string& font, float size, float x, float y,
+                                       const std::string& name);
+    std::string translated(const std::string& english) const;
+    void fade(eng::Object& object, float to, double ms = 600);
+};
+
+}  // namespace title
