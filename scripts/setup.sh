@@ -12,7 +12,7 @@ PACKAGES="build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev
   libjpeg-dev libpng-dev
   xvfb xauth
-  fonts-comfortaa fonts-dejavu-core fonts-dosis fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei
+  fonts-comfortaa fonts-dejavu-core fonts-dosis fonts-paratype fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei
   libfreetype-dev"
 
 missing=""

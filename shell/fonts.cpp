@@ -1,10 +1,11 @@
 // The font table. Latin and Cyrillic texts use Comfortaa, a rounded face that
-// reads well for young children, except the narrow labels, which use Dosis in
-// Latin; Korean uses the rounded Nanum Square Round;
+// reads well for young children, except the labels laid out for a narrow
+// face: Dosis in Latin, PT Sans Narrow in Cyrillic. Korean uses the rounded
+// Nanum Square Round;
 // Chinese and Japanese use WenQuanYi Micro Hei, which holds Latin digits
 // beside its CJK letters (Droid Sans Fallback lacks both digits and Hangul);
 // Arabic uses Lemonada, which carries the shaping tables that joined Arabic
-// script needs. The system font is DejaVu Sans where it fits.
+// script needs, and Latin letters for the names within Arabic texts. The system font is DejaVu Sans where it fits.
 #include "shell/fonts.h"
 
 #include <array>
@@ -31,6 +32,7 @@ struct NamedFont {
 
 // Where Debian's font packages put each file.
 constexpr const char* kDosisSemiBold = "/usr/share/fonts/opentype/dosis/Dosis-SemiBold.otf";
+constexpr const char* kPtSansNarrowBold = "/usr/share/fonts/truetype/paratype/PTN77F.ttf";
 constexpr const char* kComfortaaRegular = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
 constexpr const char* kComfortaaBold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -46,7 +48,7 @@ constexpr const char* kLemonadaBold = "/usr/share/fonts/opentype/lemonada/Lemona
 constexpr NamedFont kSystemFace{eng::kSystemFont, {kDejaVuSans, kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
 constexpr std::array kNamedFonts{
     NamedFont{"CoolveticaRg-Regular",
-              {kDosisSemiBold, kComfortaaRegular, kMicroHei, kNanumRoundRegular, kLemonadaRegular}},
+              {kDosisSemiBold, kPtSansNarrowBold, kMicroHei, kNanumRoundRegular, kLemonadaRegular}},
     NamedFont{"PrintBold", {kComfortaaBold, kComfortaaBold, kMicroHei, kNanumRoundBold, kLemonadaBold}},
     kSystemFace,
 };
