@@ -9,7 +9,16 @@
 namespace hometest {
 namespace {
 
-using HomeStrip = HomeFixture;
+class HomeStrip : public HomeFixture {
+protected:
+    // Slot 3, filled, stands at x 250: the strip scrolled by 250 to the left.
+    void openWithSlotThreeFilled() {
+        HomeOptions o;
+        o.place = -150;
+        o.filled = {{3, false}};
+        openHome(o);
+    }
+};
 
 struct SlotPlace {
     int slot;
@@ -171,10 +180,7 @@ TEST_F(HomeStrip, OnlyAReleaseLessThanTenUnitsSidewaysIsATapButEveryReleaseMarks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("dx " + std::to_string(c.dx) + " dy " + std::to_string(c.dy));
-        HomeOptions o;
-        o.place = -150;
-        o.filled = {{3, false}};
-        openHome(o);
+        openWithSlotThreeFilled();
         auto* slot3 = picture(3);
         touch(eng::Phase::Began, 250);
         touch(eng::Phase::Moved, 250 + c.dx, kStripY + c.dy);
@@ -197,10 +203,7 @@ TEST_F(HomeStrip, OnlyAReleaseLessThanTenUnitsSidewaysIsATapButEveryReleaseMarks
 }
 
 TEST_F(HomeStrip, ADragAwayAndBackWithinTheToleranceIsATapAndTheStripStaysWhereItWent) {
-    HomeOptions o;
-    o.place = -150;
-    o.filled = {{3, false}};
-    openHome(o);
+    openWithSlotThreeFilled();
     touch(eng::Phase::Began, 250);
     touch(eng::Phase::Moved, 280, 300);  // far off the slot: it still drags
     EXPECT_FLOAT_EQ(picture(3)->x, 280);
@@ -248,10 +251,7 @@ TEST_F(HomeStrip, ScrollStepsThatWouldReachALimitAreDroppedWhole) {
 }
 
 TEST_F(HomeStrip, ACancelledTouchLeavesTheSlotPressedUntilItsNextRelease) {
-    HomeOptions o;
-    o.place = -150;
-    o.filled = {{3, false}};
-    openHome(o);
+    openWithSlotThreeFilled();
     auto* slot3 = picture(3);
     touch(eng::Phase::Began, 250);
     touch(eng::Phase::Cancelled, 250);
@@ -298,10 +298,7 @@ TEST_F(HomeStrip, ABackdropDragReAnchorsOnEveryFrameAndMovesTheStripAQuarterFurt
 }
 
 TEST_F(HomeStrip, TheStripPositionAnExitStoresIsWhereTheNextVisitStarts) {
-    HomeOptions o;
-    o.place = -150;
-    o.filled = {{3, false}};
-    openHome(o);
+    openWithSlotThreeFilled();
     touch(eng::Phase::Began, 250);
     touch(eng::Phase::Moved, 280);
     touch(eng::Phase::Moved, 255);
