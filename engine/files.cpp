@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -111,65 +115,154 @@ fs::path dirPath(Dir dir) {
 
 fs::path pathFor(std::string_view file, Dir dir) { return dirPath(dir) / fs::path(file); }
 
-std::optional<std::string> readFile(const fs::path& path) {
+FileRead readFileAtMost(const fs::path& path, std::size_t limit) {
+    FileRead found;
+    auto fail = [&found](FileRead::Result result, int number) {
+        found.result = result;
+        found.error = std::error_code(number, std::generic_category());
+        found.bytes.clear();
+        return found;
+    };
     // Non-blocking so that a named pipe in place of a file cannot stall the game.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(errno == ENOENT ? FileRead::Result::Missing : FileRead::Result::Unreadable, errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int number = errno;
         ::close(fd);
-        return std::nullopt;
+        return fail(FileRead::Result::Unreadable, number);
     }
-    std::string bytes;
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(FileRead::Result::NotAFile, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        ::close(fd);
+        return fail(FileRead::Result::TooLarge, EFBIG);
+    }
     char buffer[64 * 1024];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
+            const int number = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(FileRead::Result::Unreadable, number);
         }
         if (got == 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        // A file that grows while it is read is held to the limit all the same.
+        if (found.bytes.size() + static_cast<std::size_t>(got) > limit) {
+            ::close(fd);
+            return fail(FileRead::Result::TooLarge, EFBIG);
+        }
+        found.bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    return bytes;
+    found.result = FileRead::Result::Read;
+    return found;
 }
 
-bool writeAtomically(const fs::path& path, const std::function<bool(const fs::path& temporary)>& write) {
-    if (path.filename().empty()) return false;
+std::optional<std::string> readFile(const fs::path& path) {
+    FileRead found = readFileAtMost(path, std::numeric_limits<std::size_t>::max());
+    if (found.result != FileRead::Result::Read) return std::nullopt;
+    return std::move(found.bytes);
+}
+
+namespace {
+
+// Temporary files are ".<target name>.tmp-XXXXXX" beside their target.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;
+
+bool isTemporaryName(std::string_view name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view random = name.substr(mark + kTemporaryMark.size());
+    if (random.size() != kTemporaryRandomLength) return false;
+    for (char c : random)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void setError(std::error_code* error, int number) {
+    if (error) *error = std::error_code(number, std::generic_category());
+}
+
+}  // namespace
+
+bool writeAtomically(const fs::path& path, const std::function<bool(const fs::path& temporary)>& write,
+                     std::error_code* error) {
+    if (path.filename().empty()) {
+        setError(error, EINVAL);
+        return false;
+    }
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
 
     // A hidden, unique name in the target's own folder, so the rename never
     // crosses file systems and never meets another writer's temporary file.
-    std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    ::close(fd);
+    std::string temporary =
+        (folder / ("." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
+    const int held = ::mkstemp(temporary.data());
+    if (held < 0) {
+        setError(error, errno);
+        return false;
+    }
+    // Held locked until the write ends, so a start-up clearing leftovers
+    // passes over a temporary file that is still being written.
+    ::flock(held, LOCK_EX);
 
+    int failure = 0;
+    errno = 0;
     bool written = write(temporary);
+    if (!written) failure = errno ? errno : EIO;
     if (written) {
         // Flushed to the disk before the rename, so the target is never half a file.
         const int synced = ::open(temporary.c_str(), O_RDONLY);
         written = synced >= 0 && ::fsync(synced) == 0;
         if (synced >= 0) written = ::close(synced) == 0 && written;
+        if (!written) failure = errno;
     }
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        failure = errno;
+    }
+    if (!written) ::unlink(temporary.c_str());
+    ::close(held);
+    if (!written) {
+        setError(error, failure);
         return false;
     }
     syncFolder(folder);
     return true;
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
-    return writeAtomically(path, [bytes](const fs::path& temporary) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC);
-        if (fd < 0) return false;
-        const bool written = writeAll(fd, bytes);
-        return ::close(fd) == 0 && written;
-    });
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, std::error_code* error) {
+    return writeAtomically(
+        path,
+        [bytes](const fs::path& temporary) {
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC);
+            if (fd < 0) return false;
+            const bool written = writeAll(fd, bytes);
+            const int writeError = errno;
+            const bool closed = ::close(fd) == 0;
+            if (!written) errno = writeError;
+            return closed && written;
+        },
+        error);
+}
+
+void removeLeftoverTemporaries(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryName(it->path().filename().string())) continue;
+        std::error_code kindError;
+        if (!fs::is_regular_file(it->symlink_status(kindError))) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+        ::close(fd);
+    }
 }
 
 }  // namespace eng

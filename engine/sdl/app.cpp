@@ -169,6 +169,8 @@ int runApp(int argc, char** argv, const ContentConfig& content, const std::funct
     std::optional<std::filesystem::path> dataDir;
     if (o.dataDir) dataDir = *o.dataDir;
     setDirectories(defaultDirectories(resourceDir(), dataDir));
+    // What a run killed part way through a save left behind.
+    for (Dir dir : {Dir::Documents, Dir::Temporary}) removeLeftoverTemporaries(dirPath(dir));
 
     try {
         sdl::BackendOptions bo;
