@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/files.h"
+#include "engine/statefile.h"
 
 namespace eng {
 
@@ -24,30 +25,12 @@ bool isPlainName(std::string_view name) {
     return true;
 }
 
-std::map<fs::path, std::weak_ptr<Box>>& openBoxes() {
-    static std::map<fs::path, std::weak_ptr<Box>> boxes;
+std::map<fs::path, std::shared_ptr<Box>>& openBoxes() {
+    static std::map<fs::path, std::shared_ptr<Box>> boxes;
     return boxes;
 }
 
-bool pathExists(const fs::path& path) {
-    std::error_code ignored;
-    return fs::exists(fs::symlink_status(path, ignored));
-}
-
-fs::path freeAsidePath(const fs::path& file) {
-    for (int k = 1;; ++k) {
-        fs::path aside = file;
-        aside += ".corrupt-" + std::to_string(k);
-        if (!pathExists(aside)) return aside;
-    }
-}
-
-void renameAside(const fs::path& file) {
-    std::error_code ignored;
-    fs::rename(file, freeAsidePath(file), ignored);
-}
-
-void copyAside(const fs::path& file, std::string_view bytes) { writeFileAtomically(freeAsidePath(file), bytes); }
+constexpr std::string_view kAsideLabel = "corrupt";
 
 std::optional<BoxValue> valueFromJson(const json& value) {
     if (value.is_boolean()) return BoxValue(value.get<bool>());
@@ -62,12 +45,37 @@ fs::path Box::filePath(std::string_view name) {
 }
 
 Box::Box(fs::path file) : file_(std::move(file)) {
-    if (file_.empty() || !pathExists(file_)) return;
+    if (!file_.empty()) read();
+}
 
-    std::optional<std::string> bytes = readFile(file_);
-    json document = bytes ? json::parse(*bytes, nullptr, false) : json(json::value_t::discarded);
+void Box::read() {
+    FileRead found = readStateFile(file_);
+    switch (found.result) {
+        case FileRead::Result::Missing:
+            return;
+        case FileRead::Result::Unreadable:
+            leaveFile_ = true;
+            warnOnce("cannot read " + file_.string() + " (" + unreadableReason(found) +
+                     "); it is left as it is, and the game runs on its defaults without saving over it");
+            return;
+        case FileRead::Result::NotAFile:
+        case FileRead::Result::TooLarge:
+            if (!setStateFileAside(file_, kAsideLabel, "is " + unreadableReason(found) + ", not a settings box"))
+                leaveFile_ = true;
+            return;
+        case FileRead::Result::Read:
+            readDocument(found.bytes);
+            return;
+    }
+}
+
+void Box::readDocument(const std::string& bytes) {
+    const json document = jsonNestsDeeperThan(bytes, kDeepestStateNesting)
+                              ? json(json::value_t::discarded)
+                              : json::parse(bytes, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
-        renameAside(file_);
+        if (!setStateFileAside(file_, kAsideLabel, "holds no settings box"))
+            leaveFile_ = true;
         return;
     }
     bool leftOut = false;
@@ -80,7 +88,7 @@ Box::Box(fs::path file) : file_(std::move(file)) {
     }
     // The good members stay in use, so the file stays where it is until the
     // next save replaces it; the copy keeps what that save will drop.
-    if (leftOut) copyAside(file_, *bytes);
+    if (leftOut) copyStateFileAside(file_, kAsideLabel, bytes, "holds values that are no number or true/false");
 }
 
 std::shared_ptr<Box> Box::open(std::string_view name) {
@@ -88,13 +96,14 @@ std::shared_ptr<Box> Box::open(std::string_view name) {
 
     fs::path file = filePath(name);
     auto& boxes = openBoxes();
-    std::erase_if(boxes, [](const auto& entry) { return entry.second.expired(); });
-    if (auto it = boxes.find(file); it != boxes.end()) return it->second.lock();
+    if (auto it = boxes.find(file); it != boxes.end()) return it->second;
 
     std::shared_ptr<Box> box(new Box(file));
     boxes.emplace(file, box);
     return box;
 }
+
+void Box::closeAll() { openBoxes().clear(); }
 
 void Box::storeIfAbsent(std::string_view key, BoxValue value) {
     if (values_.find(key) == values_.end()) values_.emplace(std::string(key), value);
@@ -118,11 +127,19 @@ bool Box::save() {
             document[key] = value.number();
         }
     }
+    if (leaveFile_) {
+        warnOnce("not saving " + file_.string() + ": it could not be read, and a save would replace it");
+        return false;
+    }
     // The documents folder may have gone since the box was opened.
     std::error_code ignored;
     fs::create_directories(file_.parent_path(), ignored);
     std::string text = document.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
-    return writeFileAtomically(file_, text);
+    std::error_code error;
+    if (writeFileAtomically(file_, text, &error)) return true;
+    warnOnce("cannot save " + file_.string() + " (" + error.message() +
+             "); the game goes on with the values it holds");
+    return false;
 }
 
 }  // namespace eng

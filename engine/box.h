@@ -43,16 +43,24 @@ private:
 
 class Box {
 public:
-    // Opening a name that is already open in this run gives the same box, so
-    // every holder sees the others' unsaved values. Once no one holds it, the
-    // next open reads the file again.
+    // One box per name for the whole run: opening a name again gives the box
+    // already open, holding this run's values whether or not they were saved,
+    // so a failed save never changes what the game does next.
     //
-    // A file that cannot be read, is not JSON or is not a JSON object is
-    // renamed aside to "NAME.box.json.corrupt-K" (K the first free number) and
-    // the box starts empty. Members of any other JSON type are left out and
-    // dropped by the next save; the file is first copied aside the same way,
-    // so nothing of it is lost.
+    // A file that cannot be read (no permission, a read error) is left as it
+    // is: the box starts empty and never saves over it in this run. A file
+    // that is larger than any box, or a folder or other non-file in its place,
+    // is renamed aside unread to "NAME.box.json.corrupt-K" (K the first free
+    // number); so is a file that was read and is not JSON, or not a JSON
+    // object, and the box then starts empty. Members of any other JSON type
+    // are left out and dropped by the next save; the file is first copied
+    // aside the same way, so nothing of it is lost. Each of these is said on
+    // stderr, naming the file and where the old copy went.
     static std::shared_ptr<Box> open(std::string_view name);
+
+    // Ends the run's boxes: the next open of any name reads its file again.
+    // The runtime calls it when a run starts and when it ends.
+    static void closeAll();
 
     // The file a box of this name is kept in.
     static std::filesystem::path filePath(std::string_view name);
@@ -61,9 +69,10 @@ public:
     void store(std::string_view key, BoxValue value);
     std::optional<BoxValue> retrieve(std::string_view key) const;
 
-    // Writes every key atomically; false when the file could not be written,
-    // and the file then keeps what the last good save wrote. Numbers that are
-    // not finite have no JSON form and are left out of the file.
+    // Writes every key atomically; false when the file could not be written
+    // (said on stderr once per cause) or must not be, and the file then keeps
+    // what the last good save wrote. Numbers that are not finite have no JSON
+    // form and are left out of the file.
     bool save();
 
     Box(const Box&) = delete;
@@ -71,8 +80,11 @@ public:
 
 private:
     explicit Box(std::filesystem::path file);
+    void read();
+    void readDocument(const std::string& bytes);
 
     std::filesystem::path file_;  // empty for a name that cannot be a file name
+    bool leaveFile_ = false;      // the file could not be read or set aside: never save over it
     std::map<std::string, BoxValue, std::less<>> values_;
 };
 

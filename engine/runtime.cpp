@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/box.h"
 #include "engine/scenes.h"
 
 namespace eng {
@@ -122,6 +123,8 @@ Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options
     if (!(content.width > 0 && content.height > 0 && content.framesPerSecond > 0) || !content.fonts)
         throw std::logic_error("the game gives no content size, frame rate or font table");
     g_current = this;
+    // A run reads its settings afresh and holds them until it ends.
+    Box::closeAll();
     fit_ = fitContent(backend_->outputWidth(), backend_->outputHeight(), content.width, content.height);
     stage_ = std::make_shared<Group>();
     stage_->name = "stage";
@@ -146,6 +149,7 @@ Runtime::~Runtime() {
     stage_.reset();
     overlay_.reset();
     for (auto& [id, file] : soundFiles_) backend_->releaseSound(id);
+    Box::closeAll();
     g_current = nullptr;
 }
 

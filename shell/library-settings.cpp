@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/files.h"
+#include "engine/statefile.h"
 
 namespace shell::library_settings {
 
@@ -13,47 +14,16 @@ namespace {
 constexpr std::string_view scoresName = "scores";
 constexpr std::size_t topTenSize = 10;
 
-// Deeper tables than any the app writes; a file nested past this is treated
-// as damaged, since copying or writing such a table would exhaust the stack.
-constexpr int deepestNesting = 256;
-
-bool nestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepestNesting) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
+constexpr std::string_view asideLabel = "damaged";
 
 // The table a file's text holds, or nothing when it holds no JSON table.
+// Text nested deeper than any table the app writes counts as damaged, since
+// copying or writing such a table would exhaust the stack.
 std::optional<Table> decodeTable(std::string_view text) {
-    if (nestsTooDeep(text)) return std::nullopt;
+    if (eng::jsonNestsDeeperThan(text, eng::kDeepestStateNesting)) return std::nullopt;
     Table decoded = Table::parse(text, nullptr, false);
     if (!decoded.is_object() && !decoded.is_array()) return std::nullopt;
     return decoded;
-}
-
-// A damaged file is kept beside the table's file rather than overwritten by
-// the next save, so whatever it held can still be looked at.
-void setAside(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::rename(file, std::filesystem::path(file.string() + ".damaged"), ignored);
 }
 
 std::string keyText(const Key& key) {
@@ -153,18 +123,42 @@ void Store::readUnlessRead(std::string_view name) {
 }
 
 Table Store::load(std::string_view name, bool fromResources) {
-    std::filesystem::path file = fileFor(name, fromResources);
-    Table table = Table::object();
-    if (std::optional<std::string> text = eng::readFile(file)) {
-        if (std::optional<Table> decoded = decodeTable(*text)) {
-            table = std::move(*decoded);
-        } else if (!fromResources) {
-            setAside(file);
-        }
-    }
-    cached(name) = table;
+    cached(name) = readTable(name, fromResources);
     read_.insert(std::string(name));
-    return table;
+    return cached(name);
+}
+
+// A documents file that cannot be read stays as it is and is never saved
+// over in this run; one that was read but holds no table, or is no file or
+// too large to be one, is set aside. Resources are only ever read.
+Table Store::readTable(std::string_view name, bool fromResources) {
+    const std::filesystem::path file = fileFor(name, fromResources);
+    const eng::FileRead found = eng::readStateFile(file);
+    const bool documents = !fromResources;
+    if (documents && found.result != eng::FileRead::Result::Unreadable) {
+        if (auto kept = keptUnread_.find(name); kept != keptUnread_.end()) keptUnread_.erase(kept);
+    }
+    switch (found.result) {
+        case eng::FileRead::Result::Read:
+            if (std::optional<Table> decoded = decodeTable(found.bytes)) return std::move(*decoded);
+            if (documents) eng::setStateFileAside(file, asideLabel, "holds no table");
+            break;
+        case eng::FileRead::Result::Missing:
+            break;
+        case eng::FileRead::Result::Unreadable:
+            if (documents) {
+                keptUnread_.insert(std::string(name));
+                eng::warnOnce("cannot read " + file.string() + " (" + eng::unreadableReason(found) +
+                              "); it is left as it is, and the table stays empty without saving over it");
+            }
+            break;
+        case eng::FileRead::Result::NotAFile:
+        case eng::FileRead::Result::TooLarge:
+            if (documents)
+                eng::setStateFileAside(file, asideLabel, "is " + eng::unreadableReason(found) + ", not a table");
+            break;
+    }
+    return Table::object();
 }
 
 Table Store::get(std::string_view name) { return load(name); }
@@ -192,8 +186,16 @@ bool Store::save(std::string_view name) {
     // there would wipe a file that was never read.
     auto found = tables_.find(name);
     if (found == tables_.end()) return false;
+    const std::filesystem::path file = fileFor(name, false);
+    if (keptUnread_.contains(name)) {
+        eng::warnOnce("not saving " + file.string() + ": it could not be read, and a save would replace it");
+        return false;
+    }
     std::string text = found->second.dump(-1, ' ', false, Table::error_handler_t::replace);
-    return eng::writeFileAtomically(fileFor(name, false), text);
+    std::error_code error;
+    if (eng::writeFileAtomically(file, text, &error)) return true;
+    eng::warnOnce("cannot save " + file.string() + " (" + error.message() + ")");
+    return false;
 }
 
 void Store::free(std::string_view name) {

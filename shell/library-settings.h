@@ -39,7 +39,11 @@ public:
     explicit Store(Folders folders);
 
     // Reads "<name>.ini" again, from the resources when asked, and caches it.
-    // A missing file or one that holds no JSON table gives an empty table.
+    // A missing file or one that holds no JSON table gives an empty table. A
+    // documents file that holds no table, is too large or is no file is set
+    // aside as "<name>.ini.damaged-K" (K the first free number); one that
+    // cannot be read stays where it is, and the name is not saved in this
+    // run. Each is said on stderr.
     Table load(std::string_view name, bool fromResources = false);
     Table get(std::string_view name);
     // The value under key, or the number 0 when there is none.
@@ -49,7 +53,8 @@ public:
     // The whole table at once; whether the name counts as read stays as it was.
     void set(std::string_view name, Table table);
 
-    // Writes the cached table; false when there is none or the file cannot be written.
+    // Writes the cached table; false when there is none, the file cannot be
+    // written (said on stderr) or it could not be read and is kept.
     bool save(std::string_view name);
     void free(std::string_view name);
 
@@ -68,10 +73,12 @@ private:
     std::filesystem::path fileFor(std::string_view name, bool fromResources) const;
     Table& cached(std::string_view name);
     void readUnlessRead(std::string_view name);
+    Table readTable(std::string_view name, bool fromResources);
 
     Folders folders_;
     std::map<std::string, Table, std::less<>> tables_;
     std::set<std::string, std::less<>> read_;
+    std::set<std::string, std::less<>> keptUnread_;  // names whose documents file could not be read
 };
 
 }  // namespace shell::library_settings

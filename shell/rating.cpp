@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/files.h"
+#include "engine/statefile.h"
 #include "shell/buildsettings.h"
 #include "shell/translations.h"
 
@@ -15,6 +16,8 @@ constexpr std::string_view counting = "0";
 constexpr std::string_view oneLaunch = "1";
 constexpr std::string_view due = "2";
 constexpr std::string_view finished = "10";
+
+constexpr std::string_view asideLabel = "corrupt";
 
 constexpr double firstVersionWithReviewPopup = 10.3;
 
@@ -87,7 +90,23 @@ std::optional<Edition> editionNamed(std::string_view name) {
 std::filesystem::path stateFilePath() { return eng::pathFor(stateFileName, eng::Dir::Documents); }
 
 std::string readOrCreate(const std::filesystem::path& file) {
-    if (std::optional<std::string> content = eng::readFile(file)) return *content;
+    const eng::FileRead found = eng::readStateFile(file);
+    switch (found.result) {
+        case eng::FileRead::Result::Read:
+            return found.bytes;
+        case eng::FileRead::Result::Missing:
+            break;
+        case eng::FileRead::Result::Unreadable:
+        case eng::FileRead::Result::TooLarge:
+            // Moved out of the way rather than written over, so what it held is kept.
+            eng::setStateFileAside(file, asideLabel,
+                                   "cannot be read (" + eng::unreadableReason(found) + "), and the count starts again");
+            break;
+        case eng::FileRead::Result::NotAFile:
+            eng::warnOnce(file.string() + " is " + eng::unreadableReason(found) +
+                          ", not the rating state; it is left as it is");
+            break;
+    }
     writeState(file, counting);
     return std::string(counting);
 }

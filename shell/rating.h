@@ -40,7 +40,8 @@ struct Launch {
 // "rating.data" in the app's documents directory.
 std::filesystem::path stateFilePath();
 
-// The file's whole content; a file that cannot be read is made again holding "0".
+// The file's whole content. A file that cannot be read, or is larger than any
+// rating state, is set aside (said on stderr) and made again holding "0".
 std::string readOrCreate(const std::filesystem::path& file);
 // Replaces the file's content; a file that cannot be written is left as it was, silently.
 void writeState(const std::filesystem::path& file, std::string_view token);

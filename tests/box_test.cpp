@@ -59,6 +59,7 @@ TEST_F(SettingsBox, ValuesKeepTheirTypeAcrossSaveAndReopen) {
         for (const auto& [key, value] : values) box->store(key, value);
         ASSERT_TRUE(box->save());
     }
+    Box::closeAll();  // the next run
     auto box = Box::open("settings");
     for (const auto& [key, value] : values) {
         SCOPED_TRACE(key);
@@ -79,6 +80,7 @@ TEST_F(SettingsBox, StoreIfAbsentKeepsWhatTheUserSaved) {
         box->store("backhelp", false);
         ASSERT_TRUE(box->save());
     }
+    Box::closeAll();
     auto box = Box::open("settings");
     box->storeIfAbsent("numberofpieces", 9);
     box->storeIfAbsent("backhelp", true);
@@ -96,7 +98,8 @@ TEST_F(SettingsBox, EndingWithoutSaveLosesOnlyWhatWasNotSaved) {
         ASSERT_TRUE(box->save());
         box->store("puzzleplace", -340);
         box->store("puzzleactive2", true);
-    }  // the run ends here without a save
+    }
+    Box::closeAll();  // the run ends here without a save
     auto box = Box::open("settings");
     EXPECT_EQ(box->retrieve("puzzleactive1"), BoxValue(true));
     EXPECT_EQ(box->retrieve("puzzleplace"), BoxValue(100));
@@ -124,6 +127,7 @@ TEST_F(SettingsBox, UndecodableFileIsSetAsideAndTheBoxStartsEmpty) {
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
+        Box::closeAll();
         writeBoxFile(bytes);
         auto box = Box::open("settings");
         EXPECT_EQ(box->retrieve("puzzleplace"), std::nullopt);
@@ -140,6 +144,7 @@ TEST_F(SettingsBox, UndecodableFileIsSetAsideAndTheBoxStartsEmpty) {
 TEST_F(SettingsBox, EarlierSetAsideFilesAreKept) {
     writeBoxFile("first bad");
     Box::open("settings");
+    Box::closeAll();
     writeBoxFile("second bad");
     Box::open("settings");
     EXPECT_EQ(eng::readFile(asideFile(1)), "first bad");

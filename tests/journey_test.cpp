@@ -32,9 +32,17 @@ protected:
 
     // One launch of the game; returns its exit status. stderr is kept for the failure message.
     int launch(const std::string& script, int frames, const std::string& extra = "") {
+        return launchUnder("", script, frames, extra);
+    }
+    // The same with file permissions binding the game even when the tests run as root.
+    int launchBoundByPermissions(const std::string& script, int frames) {
+        return launchUnder(geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search,-fowner " : "",
+                           script, frames, "");
+    }
+    int launchUnder(const std::string& prefix, const std::string& script, int frames, const std::string& extra) {
         const fs::path scriptFile = file("script.txt");
         std::ofstream(scriptFile) << script;
-        const std::string cmd = std::string(JIGWELL_BINARY) + " --headless --window 960x640 --frames " +
+        const std::string cmd = prefix + std::string(JIGWELL_BINARY) + " --headless --window 960x640 --frames " +
                                 std::to_string(frames) + " --script " + scriptFile.string() + " --data-dir " +
                                 data().string() + " " + extra + " >/dev/null 2>" + file("stderr.txt").string();
         const int status = std::system(cmd.c_str());
@@ -118,19 +126,21 @@ TEST_F(Journey, ThirdLaunchAsksForARatingInTheLocalesLanguage) {
     EXPECT_EQ(ratingState(), "0");
 }
 
+// A puzzle in slot 1 over the box a first launch made.
+void putPuzzleInSlotOne(const fs::path& documents, nlohmann::json box) {
+    eng::Bitmap photo(385, 320);
+    for (std::size_t i = 0; i < photo.rgba.size(); i += 4) {
+        photo.rgba[i] = 200, photo.rgba[i + 1] = 40, photo.rgba[i + 2] = 40, photo.rgba[i + 3] = 255;
+    }
+    ASSERT_TRUE(eng::sdl::saveJpegFile(photo, (documents / "photo1.jpg").string(), 90));
+    box["puzzleactive1"] = true;
+    ASSERT_TRUE(eng::writeFileAtomically(documents / "settings.box.json", box.dump()));
+}
+
 TEST_F(Journey, TapOnAFilledSlotOpensItsPuzzle) {
     // A first launch makes the box; then a photo is put into slot 1.
     ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
-    eng::Bitmap photo(385, 320);
-    for (int y = 0; y < photo.height; ++y)
-        for (int x = 0; x < photo.width; ++x) {
-            std::uint8_t* p = photo.pixel(x, y);
-            p[0] = 200, p[1] = 40, p[2] = 40, p[3] = 255;
-        }
-    ASSERT_TRUE(eng::sdl::saveJpegFile(photo, (documents() / "photo1.jpg").string(), 90));
-    nlohmann::json box = settings();
-    box["puzzleactive1"] = true;
-    ASSERT_TRUE(eng::writeFileAtomically(documents() / "settings.box.json", box.dump()));
+    putPuzzleInSlotOne(documents(), settings());
 
     // The one-time notice comes first; its OK closes it.
     const std::string script = "wait 170\nclick 1\nwait 1\nshot " + file("home.png").string() +
@@ -149,6 +159,40 @@ TEST_F(Journey, TapOnAFilledSlotOpensItsPuzzle) {
     EXPECT_EQ(json(file("after.json"))["scene"], "puzzle1");
     EXPECT_EQ(settings()["puzzlepick"], 1);
     EXPECT_EQ(settings()["puzzleplace"], 100);
+}
+
+TEST_F(Journey, AReadOnlyDataFolderStillPlaysAndSaysWhyOnce) {
+    ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
+    putPuzzleInSlotOne(documents(), settings());
+    const auto before = eng::readFile(documents() / "settings.box.json");
+    fs::permissions(documents(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    const std::string script = "wait 170\npress 100 161\nwait 1\nrelease 104 161\nwait 10\ndump " +
+                               file("after.json").string() + "\n";
+    const int status = launchBoundByPermissions(script, 200);
+    fs::permissions(documents(), fs::perms::owner_all);
+    ASSERT_EQ(status, 0) << errors();
+    EXPECT_EQ(json(file("after.json"))["scene"], "puzzle1");
+    EXPECT_EQ(eng::readFile(documents() / "settings.box.json"), before);
+    const std::string said = errors();
+    const std::string line = "cannot save " + (documents() / "settings.box.json").string();
+    const auto first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "said once per cause:\n" << said;
+}
+
+TEST_F(Journey, WhatASaveCutShortLeftIsGoneAtTheNextStart) {
+    ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
+    const fs::path leftovers[] = {documents() / ".settings.box.json.tmp-k9Qz2a", documents() / ".photo4.jpg.tmp-0aB1cD",
+                                  data() / "tmp" / ".camerashot.jpg.tmp-Zz9Yy8"};
+    for (const fs::path& leftover : leftovers) {
+        fs::create_directories(leftover.parent_path());
+        std::ofstream(leftover) << "{\"puzzlepl";
+    }
+    const auto box = settings();
+    ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
+    for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    EXPECT_EQ(settings(), box);
 }
 
 }  // namespace

@@ -98,11 +98,11 @@ TEST_F(LibrarySettingsTest, DamagedFileGivesAnEmptyTableAndIsSetAside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store = newStore();
-        fs::remove(documents() / "broken.ini.damaged");
+        fs::remove(documents() / "broken.ini.damaged-1");
         writeFile(documents() / "broken.ini", c.text);
 
         EXPECT_EQ(store.get("broken", "level"), 0);
-        EXPECT_EQ(eng::readFile(documents() / "broken.ini.damaged"), c.text);
+        EXPECT_EQ(eng::readFile(documents() / "broken.ini.damaged-1"), c.text);
 
         store.set("broken", std::string("level"), 4);
         EXPECT_EQ(fileTable("broken"), (Table{{"level", 4}}));
