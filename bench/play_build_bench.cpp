@@ -39,9 +39,10 @@ public:
     void endFrame() override { inner_->endFrame(); }
     eng::Bitmap readPixels(int x, int y, int w, int h) override { return inner_->readPixels(x, y, w, h); }
     bool supportsBlend(eng::Blend blend) const override { return inner_->supportsBlend(blend); }
-    std::optional<eng::Bitmap> decodeImage(const std::string& path) override {
+    std::optional<eng::Bitmap> decodeImage(const std::string& path, const eng::PictureRequest& request,
+                                           std::string* refusal) override {
         const auto t = Clock::now();
-        auto b = inner_->decodeImage(path);
+        auto b = inner_->decodeImage(path, request, refusal);
         decodeMs += msSince(t);
         return b;
     }

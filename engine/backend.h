@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/bitmap.h"
+#include "engine/picture.h"
 
 namespace eng {
 
@@ -52,8 +53,10 @@ public:
     // Whether subtractive blending is available; when not, the engine falls back.
     virtual bool supportsBlend(Blend blend) const = 0;
 
-    // Pictures: decoded honouring EXIF orientation.
-    virtual std::optional<Bitmap> decodeImage(const std::string& path) = 0;
+    // Pictures, decoded by the rules of engine/picture.h: nothing when the
+    // file is refused, and refusal (when not null) then says why.
+    virtual std::optional<Bitmap> decodeImage(const std::string& path, const PictureRequest& request,
+                                              std::string* refusal) = 0;
     virtual bool savePng(const Bitmap& bitmap, const std::string& path) = 0;
     virtual bool saveJpeg(const Bitmap& bitmap, const std::string& path, int quality) = 0;
 

@@ -11,7 +11,6 @@
 
 #include "engine/app.h"
 #include "engine/capture.h"
-#include "engine/jpeg.h"
 #include "engine/picker.h"
 #include "engine/runtime.h"
 
@@ -29,14 +28,6 @@ struct CameraService {
 };
 
 CameraService& camera() { return rt().service<CameraService>(); }
-
-// Whether a JPEG runs on to its end marker. Decoders fill a cut-off JPEG with
-// grey instead of failing, and half a grey photo must not become a puzzle.
-// Anything else is left to the decoder.
-bool jpegComplete(std::string_view bytes) {
-    const auto ending = jpeg::readLayout({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).ending;
-    return ending == jpeg::Ending::NotJpeg || ending == jpeg::Ending::Whole;
-}
 
 void flattenOntoWhite(Bitmap& picture) {
     for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
@@ -144,46 +135,18 @@ void pickPhoto(const PickerAnchor& anchor, const std::string& file, Dir dir, Pic
     if (!opened) storeLater(std::nullopt, std::move(destination), std::move(*answer));
 }
 
-bool storePicture(const fs::path& source, const fs::path& destination) {
-    if (!Runtime::exists()) return false;
-    const auto bytes = readFile(source);
-    if (!bytes || bytes->empty() || !jpegComplete(*bytes)) return false;
-    Backend& backend = rt().backend();
-    auto picture = backend.decodeImage(source.string());
-    if (!picture || picture->empty()) return false;
-    const int largest = backend.maxTextureSize();
-    Bitmap upright = shrinkToFit(*picture, largest, largest);
-    flattenOntoWhite(upright);
-    return saveJpegAtomically(upright, destination);
+PictureRequest importRequest() {
+    const Runtime& r = rt();
+    const float side = std::max(r.contentWidth(), r.contentHeight());
+    return r.pictureRequest(side, side, 1, Dir::Temporary);
 }
 
-Bitmap shrinkToFit(const Bitmap& picture, int maxWidth, int maxHeight) {
-    if (picture.empty() || maxWidth <= 0 || maxHeight <= 0) return Bitmap();
-    if (picture.width <= maxWidth && picture.height <= maxHeight) return picture;
-    const double scale = std::min(static_cast<double>(maxWidth) / picture.width,
-                                  static_cast<double>(maxHeight) / picture.height);
-    const int w = std::clamp(static_cast<int>(picture.width * scale), 1, maxWidth);
-    const int h = std::clamp(static_cast<int>(picture.height * scale), 1, maxHeight);
-    Bitmap out(w, h);
-    // Each new pixel averages the block of old pixels it covers.
-    for (int y = 0; y < h; ++y) {
-        const int y0 = static_cast<int>(static_cast<long long>(y) * picture.height / h);
-        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * picture.height / h));
-        for (int x = 0; x < w; ++x) {
-            const int x0 = static_cast<int>(static_cast<long long>(x) * picture.width / w);
-            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * picture.width / w));
-            unsigned long long sum[4] = {0, 0, 0, 0};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx) {
-                    const std::uint8_t* p = picture.pixel(sx, sy);
-                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
-                }
-            const unsigned long long n = static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
-            std::uint8_t* q = out.pixel(x, y);
-            for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
-        }
-    }
-    return out;
+bool storePicture(const fs::path& source, const fs::path& destination) {
+    if (!Runtime::exists()) return false;
+    auto picture = rt().loadPicture(source, importRequest());
+    if (!picture) return false;
+    flattenOntoWhite(*picture);
+    return saveJpegAtomically(*picture, destination);
 }
 
 std::vector<fs::path> picturesIn(const fs::path& folder) {

@@ -1,9 +1,9 @@
 #pragma once
 // The camera and the photo library. Every answer comes later from the frame
-// loop, never from inside the call that asked. A picture is stored as a JPEG,
-// turned upright as its EXIF orientation says and scaled down to the largest
-// texture; a file that is not a readable picture is "not completed" and leaves
-// the destination as it was.
+// loop, never from inside the call that asked. A picture is read by the one
+// picture loader (engine/picture.h) at the size an import needs and stored as
+// a JPEG, upright as its EXIF orientation says; a file the loader refuses is
+// "not completed" and leaves the destination as it was.
 //
 // On this desktop the camera is the picture source given by --camera (a file,
 // or a folder whose pictures it takes in turn); without one there is no camera
@@ -18,6 +18,7 @@
 
 #include "engine/bitmap.h"
 #include "engine/files.h"
+#include "engine/picture.h"
 
 namespace eng {
 
@@ -51,12 +52,12 @@ struct PickerAnchor {
 };
 void pickPhoto(const PickerAnchor& anchor, const std::string& file, Dir dir, PictureResult onResult);
 
+// What an import needs of a picture for the crop view: enough to cover the
+// content's longer side, across and down, at the screen's pixel factor.
+PictureRequest importRequest();
 // The steps every picture goes through on its way into the destination;
-// false when the source is not a readable picture or cannot be written.
+// false when the picture loader refuses the source or it cannot be written.
 bool storePicture(const std::filesystem::path& source, const std::filesystem::path& destination);
-// A smaller copy (by averaging) that fits inside maxWidth x maxHeight, keeping
-// its shape; the picture itself when it fits already.
-Bitmap shrinkToFit(const Bitmap& picture, int maxWidth, int maxHeight);
 // The JPEG and PNG files of a folder, by name; none when it cannot be read.
 std::vector<std::filesystem::path> picturesIn(const std::filesystem::path& folder);
 

@@ -354,7 +354,7 @@ void Image::onMaskChanged() {
     std::shared_ptr<const Bitmap> source;
     if (sheet) source = sheet->pixels;
     if (!source) {
-        auto decoded = r.decodeFile(file, dir, true);
+        auto decoded = r.decodeFile(file, dir, true, r.pictureRequest(width, height, drawnScale, dir));
         if (!decoded) return;
         source = std::make_shared<Bitmap>(std::move(*decoded));
     }
@@ -365,7 +365,7 @@ void Image::onMaskChanged() {
             fx0 = f->x, fy0 = f->y, fw = f->width, fh = f->height;
     const auto& m = mask();
     if (!m) {
-        texture = sheet ? sheet->texture : r.loadTexture(file, dir);
+        texture = sheet ? sheet->texture : r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir));
         srcX = fx0, srcY = fy0, srcW = fw, srcH = fh;
         return;
     }
@@ -615,9 +615,15 @@ std::shared_ptr<T> adopt(Group* parent, std::shared_ptr<T> obj) {
 
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data) {
     auto& r = Runtime::current();
-    auto decoded = r.decodeFile(file, dir, true);
+    PictureRequest request;
+    if (dir != Dir::Resource) {
+        request.width = static_cast<int>(std::ceil(std::clamp(data.sheetContentWidth, 0.0f, 1e6f)));
+        request.height = static_cast<int>(std::ceil(std::clamp(data.sheetContentHeight, 0.0f, 1e6f)));
+    }
+    std::string refusal;
+    auto decoded = r.decodeFile(file, dir, true, request, &refusal);
     if (!decoded) {
-        r.reportError("cannot load image sheet '" + file + "'");
+        r.reportUnloadedPicture("image sheet", file, dir, refusal);
         return nullptr;
     }
     auto sheet = std::make_shared<ImageSheet>();
@@ -651,19 +657,23 @@ std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir) {
 
 std::shared_ptr<Group> newGroup(Group* parent) { return adopt(parent, std::make_shared<Group>()); }
 
-std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float width, float height, Dir dir) {
+std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float width, float height, Dir dir,
+                                float drawnScale) {
     auto img = std::make_shared<Image>();
     img->file = file;
     img->dir = dir;
     img->width = width;
     img->height = height;
+    img->drawnScale = drawnScale;
     if (Runtime::exists()) {
-        img->texture = Runtime::current().loadTexture(file, dir);
+        auto& r = Runtime::current();
+        std::string refusal;
+        img->texture = r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
         if (img->texture) {
             img->srcW = static_cast<float>(img->texture->width());
             img->srcH = static_cast<float>(img->texture->height());
         } else {
-            Runtime::current().reportError("cannot load image '" + file + "'");
+            r.reportUnloadedPicture("image", file, dir, refusal);
         }
     }
     return adopt(parent, img);

@@ -75,7 +75,9 @@ struct ImageSheet {
     std::shared_ptr<Texture> texture;
     std::shared_ptr<const Bitmap> pixels;  // the decoded picture, for masked cuts
 };
-// Loads the sheet's picture (variant chosen by the screen), nullptr when it cannot be read.
+// Loads the sheet's picture (variant chosen by the screen), nullptr when it
+// cannot be read or the picture loader refuses it. A picture of the user's
+// is decoded to cover the sheet's content size in pixels, one per sheet unit.
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data);
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir = Dir::Resource);
 
@@ -179,7 +181,8 @@ public:
     Dir dir = Dir::Resource;
     std::optional<int> frame;  // 1-based frame of the sheet, when cut from one
     std::shared_ptr<ImageSheet> sheet;
-    std::shared_ptr<Texture> texture;  // the picture, or its masked cut
+    std::shared_ptr<Texture> texture;  // the picture, or its masked cut; none when it cannot be loaded
+    float drawnScale = 1;              // the largest scale it is drawn at: how much of its picture to decode
     // Pixel rectangle of the texture to draw.
     float srcX = 0, srcY = 0, srcW = 0, srcH = 0;
     // Where in the image's own units that rectangle is drawn; a negative size
@@ -254,10 +257,13 @@ private:
 };
 
 // Creation. A null parent puts the object on the stage. Image sizes are in
-// content units; a missing file is reported and gives an empty image.
+// content units; a missing file, or one the picture loader refuses, is
+// reported and gives an image without a texture. A picture of the user's is
+// decoded no larger than it is drawn: its size at the screen's pixel factor
+// times drawnScale, the largest scale it will be drawn at.
 std::shared_ptr<Group> newGroup(Group* parent = nullptr);
 std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float width, float height,
-                                Dir dir = Dir::Resource);
+                                Dir dir = Dir::Resource, float drawnScale = 1);
 std::shared_ptr<Image> newImage(Group* parent, const std::shared_ptr<ImageSheet>& sheet, int frame);
 std::shared_ptr<Rect> newRect(Group* parent, float x, float y, float width, float height);
 std::shared_ptr<Rect> newRoundedRect(Group* parent, float x, float y, float width, float height,

@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/display.h"
 #include "engine/overlay_input.h"
+#include "engine/picture.h"
 #include "engine/runtime.h"
 
 namespace eng {
@@ -211,9 +212,9 @@ private:
         thumb.tried = true;
         std::error_code ec;
         if (!fs::is_regular_file(pictures_[index], ec)) return;
-        auto picture = rt().backend().decodeImage(pictures_[index].string());
-        if (!picture || picture->empty()) return;
         const int pixels = std::clamp(static_cast<int>(std::lround(kTile * rt().fit().factor)), 1, kMaxThumbnailPixels);
+        auto picture = rt().loadPicture(pictures_[index], PictureRequest{pixels, pixels, 0});
+        if (!picture) return;
         const Bitmap small = shrinkToFit(*picture, pixels, pixels);
         thumb.texture = rt().makeTexture(small);
         const float scale = kTile / static_cast<float>(std::max(small.width, small.height));

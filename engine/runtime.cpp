@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/box.h"
+#include "engine/warnings.h"
 #include "engine/scenes.h"
 
 namespace eng {
@@ -453,8 +454,41 @@ std::string Runtime::resolveFile(const std::string& file, Dir dir, bool variant)
     return (base / file).string();
 }
 
-std::optional<Bitmap> Runtime::decodeFile(const std::string& file, Dir dir, bool variant) {
-    return backend_->decodeImage(resolveFile(file, dir, variant));
+std::optional<Bitmap> Runtime::loadPicture(const std::filesystem::path& path, const PictureRequest& request,
+                                           std::string* refusal) {
+    PictureRequest bounded = request;
+    const int largest = backend_->maxTextureSize();
+    if (bounded.largest <= 0 || bounded.largest > largest) bounded.largest = largest;
+    return backend_->decodeImage(path.string(), bounded, refusal);
+}
+
+bool Runtime::pictureReadable(const std::string& file, Dir dir) {
+    return loadPicture(resolveFile(file, dir, false), PictureRequest{1, 1, 0}).has_value();
+}
+
+PictureRequest Runtime::pictureRequest(float width, float height, float drawnScale, Dir dir) const {
+    if (dir == Dir::Resource || !(drawnScale > 0)) return {};
+    const float pixelsPerUnit = fit_.factor * drawnScale;
+    auto pixels = [pixelsPerUnit](float units) {
+        const float p = std::ceil(units * pixelsPerUnit);
+        return p >= 1 && p < 1e9f ? static_cast<int>(p) : 0;
+    };
+    return {pixels(width), pixels(height), 0};
+}
+
+void Runtime::reportUnloadedPicture(const std::string& what, const std::string& file, Dir dir,
+                                    const std::string& refusal) {
+    const std::string message = "cannot load " + what + " '" + file + "'" + (refusal.empty() ? "" : ": " + refusal);
+    if (dir == Dir::Resource) {
+        reportError(message);
+    } else {
+        warnOnce(message);
+    }
+}
+
+std::optional<Bitmap> Runtime::decodeFile(const std::string& file, Dir dir, bool variant, const PictureRequest& request,
+                                          std::string* refusal) {
+    return loadPicture(resolveFile(file, dir, variant), request, refusal);
 }
 
 std::shared_ptr<Texture> Runtime::makeTexture(const Bitmap& bitmap) {
@@ -464,16 +498,17 @@ std::shared_ptr<Texture> Runtime::makeTexture(const Bitmap& bitmap) {
     return std::make_shared<Texture>(backend_, id, bitmap.width, bitmap.height);
 }
 
-std::shared_ptr<Texture> Runtime::loadTexture(const std::string& file, Dir dir) {
+std::shared_ptr<Texture> Runtime::loadTexture(const std::string& file, Dir dir, const PictureRequest& request,
+                                              std::string* refusal) {
     const std::string path = resolveFile(file, dir, true);
     // Resource pictures are shared while in use; saved photos change, so they are read afresh.
-    const bool share = dir == Dir::Resource;
+    const bool share = dir == Dir::Resource && request.width <= 0 && request.height <= 0;
     if (share) {
         auto it = textures_.find(path);
         if (it != textures_.end())
             if (auto t = it->second.lock()) return t;
     }
-    auto bmp = backend_->decodeImage(path);
+    auto bmp = loadPicture(path, request, refusal);
     if (!bmp) return nullptr;
     auto tex = makeTexture(*bmp);
     if (tex && share) textures_[path] = tex;

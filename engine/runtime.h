@@ -4,6 +4,7 @@
 // updates, render), the scene manager, sounds, the image cache and the
 // state of the engine's services. Scenes register through their Scope
 // (engine/scope.h), which ends what they registered with them.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/content.h"
 #include "engine/display.h"
 #include "engine/fit.h"
+#include "engine/picture.h"
 
 namespace eng {
 
@@ -186,10 +188,28 @@ public:
     const std::vector<PlayedSound>& playedSounds() const { return played_; }
     std::size_t loadedSoundCount() const { return soundFiles_.size(); }
 
-    // Images: a texture for the file at the screen's variant, shared while in use.
-    std::shared_ptr<Texture> loadTexture(const std::string& file, Dir dir);
+    // Pictures, all through the one loader (engine/picture.h), never larger
+    // than the largest texture: nothing when the file is missing or refused,
+    // and refusal (when not null) then says why.
+    std::optional<Bitmap> loadPicture(const std::filesystem::path& path, const PictureRequest& request,
+                                      std::string* refusal = nullptr);
+    // Whether the loader takes the file at all, found at the smallest size.
+    bool pictureReadable(const std::string& file, Dir dir);
+    // What a picture drawn at width x height content units, at most drawnScale
+    // times, needs on this screen. The game's own resources are made at the
+    // sizes they are drawn, so they are always read whole.
+    PictureRequest pictureRequest(float width, float height, float drawnScale, Dir dir) const;
+    // Says that a picture could not be loaded: an error of the program for
+    // the game's own resources, a warning for the user's pictures.
+    void reportUnloadedPicture(const std::string& what, const std::string& file, Dir dir, const std::string& refusal);
+
+    // Images: a texture for the file at the screen's variant; resource pictures
+    // are shared while in use.
+    std::shared_ptr<Texture> loadTexture(const std::string& file, Dir dir, const PictureRequest& request = {},
+                                         std::string* refusal = nullptr);
     std::shared_ptr<Texture> makeTexture(const Bitmap& bitmap);
-    std::optional<Bitmap> decodeFile(const std::string& file, Dir dir, bool variant);
+    std::optional<Bitmap> decodeFile(const std::string& file, Dir dir, bool variant,
+                                     const PictureRequest& request = {}, std::string* refusal = nullptr);
     std::string resolveFile(const std::string& file, Dir dir, bool variant) const;
 
     // Errors that a person should see: written to stderr and counted.

@@ -1,8 +1,5 @@
 #include "engine/statefile.h"
 
-#include <cstdio>
-#include <mutex>
-#include <set>
 #include <system_error>
 
 namespace eng {
@@ -63,14 +60,6 @@ std::string unreadableReason(const FileRead& read) {
         case FileRead::Result::Unreadable: return read.error.message();
     }
     return read.error.message();
-}
-
-void warnOnce(const std::string& message) {
-    static std::mutex guard;
-    static std::set<std::string> said;
-    std::lock_guard lock(guard);
-    if (!said.insert(message).second) return;
-    std::fprintf(stderr, "jigwell: %s\n", message.c_str());
 }
 
 bool jsonNestsDeeperThan(std::string_view text, int depth) {

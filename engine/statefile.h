@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/files.h"
+#include "engine/warnings.h"
 
 namespace eng {
 
@@ -33,9 +34,6 @@ std::optional<std::filesystem::path> copyStateFileAside(const std::filesystem::p
 
 // Why a read came to nothing, for a person: "Permission denied", "a folder"...
 std::string unreadableReason(const FileRead& read);
-
-// One line "jigwell: <message>" on stderr, once per message for the whole run.
-void warnOnce(const std::string& message);
 
 // Whether the JSON text nests arrays and objects more than depth deep.
 bool jsonNestsDeeperThan(std::string_view text, int depth);

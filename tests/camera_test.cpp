@@ -302,7 +302,7 @@ TEST_F(CameraTest, PictureTakenSidewaysIsStoredUpright) {
     const fs::path tagged = folder("in") / "tagged.jpg";
     writeBytes(tagged, withOrientation(eng::readFile(plain).value(), 6));
 
-    auto decoded = app.rt().backend().decodeImage(tagged.string());
+    auto decoded = app.rt().loadPicture(tagged, {});
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 20);
     EXPECT_EQ(decoded->height, 40);

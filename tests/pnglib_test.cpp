@@ -12,43 +12,26 @@
 #include <vector>
 
 #include "service_fixtures.h"
+#include "tests/picture_fixtures.h"
 
 namespace fs = std::filesystem;
 using shell::pngLib::JpegInfo;
 using shell::pngLib::PngInfo;
-using Bytes = std::vector<std::uint8_t>;
+using pictures::Bytes;
 
 namespace {
 
 // Real pictures, written by the reference encoders with a pattern in them.
 Bytes encodeJpeg(int width, int height, int components, bool progressive, const Bytes* app1 = nullptr) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 80, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    if (app1) jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1->data(), static_cast<unsigned>(app1->size()));
-    Bytes row(static_cast<std::size_t>(width * components));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>((i * 7 + cinfo.next_scanline * 13) & 0xFF);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return bytes;
+    pictures::JpegSpec spec;
+    spec.width = width, spec.height = height;
+    spec.input = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    spec.progressive = progressive;
+    spec.quality = 80;
+    spec.app1 = app1;
+    return pictures::encodeJpeg(spec, [](int y, std::span<std::uint8_t> row) {
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(y) * 13) & 0xFF);
+    });
 }
 
 void put16(Bytes& out, unsigned value) {
@@ -81,34 +64,10 @@ Bytes exifWithThumbnail(const Bytes& thumbnail) {
     return exif;
 }
 
-void appendToBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
 Bytes encodePng(std::uint32_t width, std::uint32_t height, int bitDepth, int colorType, int interlace) {
-    Bytes bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &bytes, appendToBytes, nullptr);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        png_color palette[16] = {};
-        for (int i = 0; i < 16; ++i) palette[i] = {static_cast<png_byte>(i * 16), 0, static_cast<png_byte>(255 - i * 16)};
-        png_set_PLTE(png, info, palette, 16);
-    }
-    png_write_info(png, info);
-    std::vector<Bytes> rows(height, Bytes(png_get_rowbytes(png, info)));
-    std::vector<png_bytep> pointers;
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        for (std::size_t x = 0; x < rows[y].size(); ++x) rows[y][x] = static_cast<std::uint8_t>(x * 3 + y);
-        pointers.push_back(rows[y].data());
-    }
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
+    return pictures::encodePng({width, height, bitDepth, colorType, interlace}, [](int y, std::span<std::uint8_t> row) {
+        for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<std::uint8_t>(x * 3 + static_cast<std::size_t>(y));
+    });
 }
 
 // Offsets of every SOF0 and SOF2 marker in a picture, first to last.

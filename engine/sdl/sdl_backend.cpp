@@ -5,7 +5,6 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <fribidi.h>
-#include <libexif/exif-data.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +16,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/bytes.h"
-#include "engine/jpeg.h"
 #include "engine/runtime.h"
 
 namespace eng::sdl {
@@ -53,44 +50,6 @@ SDL_Surface* toSurface(const Bitmap& b) {
         std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch, b.pixel(0, y),
                     static_cast<std::size_t>(b.width) * 4);
     return s;
-}
-
-// EXIF orientation 1..8 of a JPEG, 1 when absent or unreadable.
-int exifOrientation(const std::string& path) {
-    ExifData* data = exif_data_new_from_file(path.c_str());
-    if (!data) return 1;
-    int value = 1;
-    if (ExifEntry* e = exif_data_get_entry(data, EXIF_TAG_ORIENTATION)) {
-        const ExifByteOrder order = exif_data_get_byte_order(data);
-        if (e->format == EXIF_FORMAT_SHORT && e->size >= 2) value = exif_get_short(e->data, order);
-    }
-    exif_data_unref(data);
-    return (value >= 1 && value <= 8) ? value : 1;
-}
-
-// Turns the stored pixels upright as the orientation tag says.
-Bitmap applyOrientation(const Bitmap& src, int orientation) {
-    if (orientation <= 1) return src;
-    const bool swap = orientation >= 5;
-    Bitmap out(swap ? src.height : src.width, swap ? src.width : src.height);
-    for (int y = 0; y < src.height; ++y) {
-        for (int x = 0; x < src.width; ++x) {
-            int dx = x, dy = y;
-            const int W = src.width, H = src.height;
-            switch (orientation) {
-                case 2: dx = W - 1 - x; dy = y; break;
-                case 3: dx = W - 1 - x; dy = H - 1 - y; break;
-                case 4: dx = x; dy = H - 1 - y; break;
-                case 5: dx = y; dy = x; break;
-                case 6: dx = H - 1 - y; dy = x; break;
-                case 7: dx = H - 1 - y; dy = W - 1 - x; break;
-                case 8: dx = y; dy = W - 1 - x; break;
-                default: break;
-            }
-            std::memcpy(out.pixel(dx, dy), src.pixel(x, y), 4);
-        }
-    }
-    return out;
 }
 
 void initImageLibrary() {
@@ -327,7 +286,10 @@ public:
 
     bool supportsBlend(Blend blend) const override { return blend != Blend::Subtract || subtractOk_; }
 
-    std::optional<Bitmap> decodeImage(const std::string& path) override { return decodeImageFile(path); }
+    std::optional<Bitmap> decodeImage(const std::string& path, const PictureRequest& request,
+                                      std::string* refusal) override {
+        return decodeImageFile(path, request, refusal);
+    }
     bool savePng(const Bitmap& b, const std::string& path) override { return savePngFile(b, path); }
     bool saveJpeg(const Bitmap& b, const std::string& path, int q) override { return saveJpegFile(b, path, q); }
 
@@ -578,42 +540,6 @@ void pollInput(Runtime& rt) {
     std::vector<InputEvent> events;
     rt.backend().pollEvents(events);
     for (const auto& e : events) rt.queueInput(e);
-}
-
-namespace {
-
-// Pixel size a PNG or JPEG declares in its header; nullopt for other files or
-// a header that ends early. Read before decoding, so a picture claiming a
-// huge size is refused before any memory is taken for it.
-std::optional<std::pair<long, long>> declaredSize(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::vector<unsigned char> head(64 * 1024);
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    std::fclose(f);
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (head.size() >= 24 && std::memcmp(head.data(), png, 8) == 0)
-        return std::make_pair(long{bigEndian32(&head[16])}, long{bigEndian32(&head[20])});
-    if (auto frame = jpeg::readLayout(head).frame) return std::make_pair(long{frame->width}, long{frame->height});
-    return std::nullopt;
-}
-
-// Far beyond any camera's picture; a file claiming more is refused unread.
-constexpr long kMostPixels = 120L * 1000 * 1000;
-
-}  // namespace
-
-std::optional<Bitmap> decodeImageFile(const std::string& path) {
-    initImageLibrary();
-    if (auto size = declaredSize(path); size && size->first * size->second > kMostPixels) return std::nullopt;
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return std::nullopt;
-    Bitmap b = fromSurface(s);
-    SDL_FreeSurface(s);
-    if (b.empty()) return std::nullopt;
-    const int orientation = exifOrientation(path);
-    if (orientation <= 1) return b;  // upright already: no copy
-    return applyOrientation(b, orientation);
 }
 
 bool savePngFile(const Bitmap& b, const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "engine/backend.h"
 #include "engine/content.h"
+#include "engine/picture.h"
 
 namespace eng {
 class Runtime;
@@ -45,8 +46,12 @@ std::uint32_t windowId(const Backend& backend);
 // on them at its next frame.
 void pollInput(Runtime& rt);
 
-// Decoding and encoding without a renderer, for tools and tests.
-std::optional<Bitmap> decodeImageFile(const std::string& path);
+// The one picture decoder (engine/picture.h), also without a renderer, for
+// tools and tests: nothing when the file is refused, and refusal (when
+// given) then says why.
+std::optional<Bitmap> decodeImageFile(const std::string& path, const PictureRequest& request = {},
+                                      std::string* refusal = nullptr);
+// Encoding without a renderer.
 bool savePngFile(const Bitmap& bitmap, const std::string& path);
 bool saveJpegFile(const Bitmap& bitmap, const std::string& path, int quality);
 
