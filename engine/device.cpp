@@ -68,6 +68,14 @@ bool isRegion(std::string_view tag) {
     return (tag.size() == 2 && allOf(tag, isLetter)) || (tag.size() == 3 && allOf(tag, isDigit));
 }
 
+// A phone's Chinese identifier always names its script; a desktop's names
+// only the region, whose script is the one its people write.
+std::string_view chineseScriptOfRegion(std::string_view region) {
+    if (region == "CN" || region == "SG") return "Hans";
+    if (region == "TW" || region == "HK" || region == "MO") return "Hant";
+    return {};
+}
+
 }  // namespace
 
 Locale parseLocale(std::string_view text) {
@@ -88,7 +96,11 @@ Locale parseLocale(std::string_view text) {
         locale.identifier += "_" + script;
     }
     if (next < parts.size() && isRegion(parts[next])) {
-        locale.identifier += "_" + uppered(parts[next]);
+        const std::string region = uppered(parts[next]);
+        if (locale.identifier == "zh")
+            if (std::string_view script = chineseScriptOfRegion(region); !script.empty())
+                locale.identifier += "_" + std::string(script);
+        locale.identifier += "_" + region;
     }
     return locale;
 }

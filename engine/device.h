@@ -28,7 +28,10 @@ struct DeviceInfo {
 
 // Reads a locale text: POSIX ("zh_TW.UTF-8", "sr_RS@latin") or a language tag
 // ("zh-Hant-TW"). Codeset and modifier are dropped. "C", "POSIX" and anything
-// without a language give the empty locale.
+// without a language give the empty locale. A Chinese locale that names only
+// its region gets the script a phone's identifier would name: "zh_CN" and
+// "zh_SG" give "zh_Hans_CN" and "zh_Hans_SG", "zh_TW", "zh_HK" and "zh_MO"
+// give "zh_Hant_TW" and so on; the language stays "zh".
 Locale parseLocale(std::string_view text);
 
 // The first non-empty of LC_ALL, LC_MESSAGES and LANG decides, as for the C library.

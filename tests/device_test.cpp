@@ -17,8 +17,14 @@ using eng::Locale;
 
 TEST(LocaleText, ReadsLikeAPhoneReportsIt) {
     const std::pair<const char*, Locale> cases[] = {
-        {"zh_TW.UTF-8", {"zh", "zh_TW"}},
-        {"zh_CN", {"zh", "zh_CN"}},
+        {"zh_TW.UTF-8", {"zh", "zh_Hant_TW"}},
+        {"zh_CN", {"zh", "zh_Hans_CN"}},
+        {"zh_SG.GB2312", {"zh", "zh_Hans_SG"}},
+        {"zh_HK.UTF-8", {"zh", "zh_Hant_HK"}},
+        {"zh-mo", {"zh", "zh_Hant_MO"}},
+        {"zh_Hans_TW", {"zh-Hans", "zh_Hans_TW"}},
+        {"zh", {"zh", "zh"}},
+        {"zh_US", {"zh", "zh_US"}},
         {"pt_BR", {"pt", "pt_BR"}},
         {"de_DE@euro", {"de", "de_DE"}},
         {"sr_RS@latin", {"sr", "sr_RS"}},
@@ -79,7 +85,7 @@ TEST(DeviceInformation, ThisDesktopWithItsEnvironmentOrTheCommandLineLocale) {
 
     EXPECT_TRUE(eng::setLocaleOverride("zh_TW"));
     EXPECT_EQ(eng::deviceInfo().localeLanguage, "zh");
-    EXPECT_EQ(eng::deviceInfo().localeIdentifier, "zh_TW");
+    EXPECT_EQ(eng::deviceInfo().localeIdentifier, "zh_Hant_TW");
     EXPECT_FALSE(eng::setLocaleOverride("C"));
     EXPECT_EQ(eng::deviceInfo().localeLanguage, "");
     eng::clearLocaleOverride();

@@ -137,6 +137,23 @@ void putPuzzleInSlotOne(const fs::path& documents, nlohmann::json box) {
     ASSERT_TRUE(eng::writeFileAtomically(documents / "settings.box.json", box.dump()));
 }
 
+// A Linux locale names a region, not a script; the region's script is chosen.
+TEST_F(Journey, AChineseDesktopLocaleSpeaksChineseInItsRegionsScript) {
+    const std::pair<const char*, const char*> cases[] = {{"zh_TW.UTF-8", "zh-Hant"}, {"zh_CN.UTF-8", "zh-Hans"}};
+    for (const auto& [locale, language] : cases) {
+        SCOPED_TRACE(locale);
+        fs::remove_all(data());
+        const std::string environment = std::string("env LC_ALL= LC_MESSAGES= LANG=") + locale + " ";
+        for (int launchNumber = 1; launchNumber <= 2; ++launchNumber)
+            ASSERT_EQ(launchUnder(environment, "wait 170\n", 170, ""), 0) << errors();
+        ASSERT_EQ(launchUnder(environment, "wait 140\ndump " + file("third.json").string() + "\n", 150, ""), 0)
+            << errors();
+        const nlohmann::json third = json(file("third.json"));
+        ASSERT_EQ(third["alerts"].size(), 1u);
+        EXPECT_EQ(third["alerts"][0]["title"], shell::translate("Enjoying Pelluna Puzzles?", language));
+    }
+}
+
 TEST_F(Journey, TapOnAFilledSlotOpensItsPuzzle) {
     // A first launch makes the box; then a photo is put into slot 1.
     ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();

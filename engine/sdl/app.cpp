@@ -36,7 +36,8 @@ const char* kUsage =
     "                    click, dismiss, shot, dump, one command a line\n"
     "  --clock SECONDS   headless start time in seconds since the epoch\n"
     "  --data-dir DIR    keep saved puzzles and settings under DIR\n"
-    "  --locale LOCALE   interface locale, e.g. fr_FR or zh_TW (default: from LANG)\n"
+    "  --locale LOCALE   interface locale, e.g. fr_FR, zh_TW.UTF-8 or zh-Hant\n"
+    "                    (default: from LC_ALL, LC_MESSAGES or LANG)\n"
     "  --camera FILE|DIR picture(s) the camera takes\n"
     "  --pictures DIR    the photo library folder\n"
     "  --help, --version\n";
