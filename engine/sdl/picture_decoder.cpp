@@ -169,7 +169,9 @@ JpegDecode& decodeOf(j_common_ptr info) { return *static_cast<JpegDecode*>(info-
 
 void onJpegError(j_common_ptr info) {
     JpegDecode& d = decodeOf(info);
-    if (d.refusal.empty()) {
+    if (d.refusal.empty() && info->err->msg_code == JERR_NO_BACKING_STORE) {
+        d.refusal = "needs more than " + std::to_string(kJpegWorkingMemory >> 20) + " MB to decode";
+    } else if (d.refusal.empty()) {
         char message[JMSG_LENGTH_MAX];
         (*info->err->format_message)(info, message);
         d.refusal = message;
