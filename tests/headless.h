@@ -10,6 +10,7 @@
 
 #include "engine/files.h"
 #include "engine/runtime.h"
+#include "engine/scenes.h"
 #include "engine/sdl/sdl_backend.h"
 #include "shell/config.h"
 #include "tests/scratch.h"
@@ -38,6 +39,15 @@ public:
     }
     eng::Bitmap shot() {
         return runtime_->screenshot();
+    }
+    // The first object of the current scene with the name, or null.
+    eng::Object* named(const std::string& name) {
+        eng::Object* found = nullptr;
+        if (auto scene = runtime_->scenes().currentGroup())
+            eng::forEachObject(*scene, [&](eng::Object& o) {
+                if (!found && o.name == name) found = &o;
+            });
+        return found;
     }
     // The hardware back key, pressed and released, then one frame.
     void backKey() {

@@ -109,14 +109,7 @@ protected:
 
     eng::Group& scene() { return *rt().scenes().currentGroup(); }
 
-    eng::Object* named(const std::string& name) {
-        eng::Object* found = nullptr;
-        if (auto group = rt().scenes().currentGroup())
-            eng::forEachObject(*group, [&](eng::Object& o) {
-                if (!found && o.name == name) found = &o;
-            });
-        return found;
-    }
+    eng::Object* named(const std::string& name) { return app->named(name); }
     eng::Object& must(const std::string& name) {
         eng::Object* o = named(name);
         if (!o) throw std::runtime_error("no object named " + name);

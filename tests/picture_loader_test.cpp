@@ -273,13 +273,7 @@ TEST(PictureReaders, HomeStripShowsWhatTheLoaderTakes) {
     app.rt().scenes().registerScene("title", title::new_);
     ASSERT_TRUE(app.rt().scenes().change("title"));
     app.frames(31);
-    auto slot = [&](int n) -> eng::Image* {
-        eng::Image* found = nullptr;
-        eng::forEachObject(*app.rt().scenes().currentGroup(), [&](eng::Object& o) {
-            if (o.name == "slot" + std::to_string(n)) found = static_cast<eng::Image*>(&o);
-        });
-        return found;
-    };
+    auto slot = [&](int n) { return app.named("slot" + std::to_string(n)); };
     EXPECT_EQ(slot(3), nullptr) << "a cut photo shows no picture";
     ASSERT_NE(slot(4), nullptr) << "an Exif-first photo shows";
     ASSERT_NE(slot(5), nullptr);

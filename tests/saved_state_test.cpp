@@ -293,14 +293,7 @@ protected:
         ASSERT_TRUE(app.rt().backend().saveJpeg(
             photo, eng::pathFor(shell::slotPhotoName(slot), eng::Dir::Documents).string(), 90));
     }
-    eng::Object* named(const std::string& name) {
-        eng::Object* found = nullptr;
-        if (auto scene = app.rt().scenes().currentGroup())
-            eng::forEachObject(*scene, [&](eng::Object& o) {
-                if (!found && o.name == name) found = &o;
-            });
-        return found;
-    }
+    eng::Object* named(const std::string& name) { return app.named(name); }
     void touch(eng::Phase phase, float x) {
         app.rt().queueTouch(phase, x, 161);
         app.frames(1);
