@@ -184,7 +184,8 @@ TEST_F(Journey, AReadOnlyDataFolderStillPlaysAndSaysWhyOnce) {
     const auto before = eng::readFile(documents() / "settings.box.json");
     fs::permissions(documents(), fs::perms::owner_read | fs::perms::owner_exec);
 
-    const std::string script = "wait 170\npress 100 161\nwait 1\nrelease 104 161\nwait 10\ndump " +
+    // The one-time notice comes first; its OK closes it.
+    const std::string script = "wait 170\nclick 1\nwait 1\npress 100 161\nwait 1\nrelease 104 161\nwait 10\ndump " +
                                file("after.json").string() + "\n";
     const int status = launchBoundByPermissions(script, 200);
     fs::permissions(documents(), fs::perms::owner_all);

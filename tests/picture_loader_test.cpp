@@ -267,18 +267,22 @@ TEST(PictureReaders, HomeStripShowsWhatTheLoaderTakes) {
         auto box = eng::Box::open("settings");
         shell::storeSettingsDefaults(*box);
         for (int slot : {3, 4, 5}) box->store("puzzleactive" + std::to_string(slot), true);
+        box->store("puzzleplace", -600);  // slot 5 at x 200
+        box->store("filmnotice", true);
+        box->store("adsactive3", false);
         ASSERT_TRUE(box->save());
     }
     const auto saved = eng::readFile(eng::Box::filePath("settings"));
     app.rt().scenes().registerScene("title", title::new_);
     ASSERT_TRUE(app.rt().scenes().change("title"));
     app.frames(31);
-    auto slot = [&](int n) { return app.named("slot" + std::to_string(n)); };
-    EXPECT_EQ(slot(3), nullptr) << "a cut photo shows no picture";
-    ASSERT_NE(slot(4), nullptr) << "an Exif-first photo shows";
-    ASSERT_NE(slot(5), nullptr);
-    // Slot 5 stands at x 900 on the strip; move it into view to see its colour.
-    for (auto& child : app.rt().scenes().currentGroup()->children()) child->x -= 700;
+    auto slotPicture = [&](int n) {
+        auto* picture = static_cast<eng::Image*>(app.named("slot" + std::to_string(n)));
+        return picture ? picture->file : std::string();
+    };
+    EXPECT_NE(slotPicture(3), "photo3.jpg") << "a cut photo shows as an empty slot";
+    EXPECT_EQ(slotPicture(4), "photo4.jpg") << "an Exif-first photo shows";
+    EXPECT_EQ(slotPicture(5), "photo5.jpg");
     const eng::Bitmap shot = app.shot();
     expectPixelNear(pixelAt(shot, 200, 161), kRed, 24, "the CMYK photo in its own colours");
     EXPECT_EQ(eng::readFile(eng::Box::filePath("settings")), saved);

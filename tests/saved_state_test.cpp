@@ -310,6 +310,7 @@ TEST_P(FailedSaveScenes, TheTappedPuzzleOpensAndHomeComesBackAsLeft) {
         box->store("puzzleactive3", true);
         box->store("puzzleplace", -150);
         box->store("puzzlepick", 1);
+        box->store("filmnotice", true);  // the one-time notice was shown in an earlier run
         ASSERT_TRUE(box->save());
     }
     Box::closeAll();
