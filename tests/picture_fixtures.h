@@ -154,7 +154,7 @@ inline Bytes exifOrientation(int orientation) {
 inline void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
 }
 
