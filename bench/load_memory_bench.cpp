@@ -55,9 +55,9 @@ struct Fixture {
 std::vector<Fixture> writeFixtures(const fs::path& folder) {
     std::vector<Fixture> made;
     auto jpeg = [&](const std::string& name, int w, int h, bool progressive) {
-        pictures::JpegSpec spec{.width = w, .height = h, .progressive = progressive, .quality = 88};
+        pictures::JpegOptions options{.width = w, .height = h, .progressive = progressive, .quality = 88};
         const fs::path file = folder / (name + ".jpg");
-        if (pictures::writeJpegFile(file, spec, photoRows(w))) made.push_back({name, file});
+        if (pictures::writeJpegFile(file, options, photoRows(w))) made.push_back({name, file});
     };
     jpeg("10900 x 10900 JPEG", 10900, 10900, false);
     jpeg("8000 x 6000 JPEG", 8000, 6000, false);

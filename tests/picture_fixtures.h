@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 // on) of every pixel, 8 bits each unless the picture says otherwise.
 using RowPainter = std::function<void(int y, std::span<std::uint8_t> row)>;
 
-struct JpegSpec {
+struct JpegOptions {
     int width = 1, height = 1;
     J_COLOR_SPACE input = JCS_RGB;        // JCS_GRAYSCALE, JCS_RGB or JCS_CMYK samples
     J_COLOR_SPACE stored = JCS_UNKNOWN;   // the file's colour space; unknown: libjpeg's choice
@@ -36,25 +36,25 @@ struct JpegSpec {
 inline int samplesOf(J_COLOR_SPACE space) { return space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3; }
 
 // dest sets the compressor's destination; returns nothing, libjpeg exits on errors.
-inline void compressJpeg(const JpegSpec& spec, const RowPainter& paint,
+inline void compressJpeg(const JpegOptions& options, const RowPainter& paint,
                          const std::function<void(jpeg_compress_struct&)>& dest) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
     jpeg_create_compress(&cinfo);
     dest(cinfo);
-    cinfo.image_width = static_cast<JDIMENSION>(spec.width);
-    cinfo.image_height = static_cast<JDIMENSION>(spec.height);
-    cinfo.input_components = samplesOf(spec.input);
-    cinfo.in_color_space = spec.input;
+    cinfo.image_width = static_cast<JDIMENSION>(options.width);
+    cinfo.image_height = static_cast<JDIMENSION>(options.height);
+    cinfo.input_components = samplesOf(options.input);
+    cinfo.in_color_space = options.input;
     jpeg_set_defaults(&cinfo);
-    if (spec.stored != JCS_UNKNOWN) jpeg_set_colorspace(&cinfo, spec.stored);
-    cinfo.write_JFIF_header = spec.jfif ? TRUE : FALSE;
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    if (options.stored != JCS_UNKNOWN) jpeg_set_colorspace(&cinfo, options.stored);
+    cinfo.write_JFIF_header = options.jfif ? TRUE : FALSE;
+    jpeg_set_quality(&cinfo, options.quality, TRUE);
+    if (options.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    if (spec.app1) jpeg_write_marker(&cinfo, JPEG_APP0 + 1, spec.app1->data(), static_cast<unsigned>(spec.app1->size()));
-    Bytes row(static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(cinfo.input_components));
+    if (options.app1) jpeg_write_marker(&cinfo, JPEG_APP0 + 1, options.app1->data(), static_cast<unsigned>(options.app1->size()));
+    Bytes row(static_cast<std::size_t>(options.width) * static_cast<std::size_t>(cinfo.input_components));
     while (cinfo.next_scanline < cinfo.image_height) {
         paint(static_cast<int>(cinfo.next_scanline), row);
         JSAMPROW rows[] = {row.data()};
@@ -64,23 +64,23 @@ inline void compressJpeg(const JpegSpec& spec, const RowPainter& paint,
     jpeg_destroy_compress(&cinfo);
 }
 
-inline Bytes encodeJpeg(const JpegSpec& spec, const RowPainter& paint) {
+inline Bytes encodeJpeg(const JpegOptions& options, const RowPainter& paint) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    compressJpeg(spec, paint, [&](jpeg_compress_struct& cinfo) { jpeg_mem_dest(&cinfo, &buffer, &size); });
+    compressJpeg(options, paint, [&](jpeg_compress_struct& cinfo) { jpeg_mem_dest(&cinfo, &buffer, &size); });
     Bytes bytes(buffer, buffer + size);
     std::free(buffer);
     return bytes;
 }
 
-inline bool writeJpegFile(const std::filesystem::path& path, const JpegSpec& spec, const RowPainter& paint) {
+inline bool writeJpegFile(const std::filesystem::path& path, const JpegOptions& options, const RowPainter& paint) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
-    compressJpeg(spec, paint, [&](jpeg_compress_struct& cinfo) { jpeg_stdio_dest(&cinfo, out); });
+    compressJpeg(options, paint, [&](jpeg_compress_struct& cinfo) { jpeg_stdio_dest(&cinfo, out); });
     return std::fclose(out) == 0;
 }
 
-struct PngSpec {
+struct PngOptions {
     std::uint32_t width = 1, height = 1;
     int bitDepth = 8;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -88,13 +88,13 @@ struct PngSpec {
 };
 
 // write gets the encoder's bytes as they come.
-inline void compressPng(const PngSpec& spec, const RowPainter& paint, png_rw_ptr write, void* sink) {
+inline void compressPng(const PngOptions& options, const RowPainter& paint, png_rw_ptr write, void* sink) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, sink, write, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, spec.interlace,
+    png_set_IHDR(png, info, options.width, options.height, options.bitDepth, options.colorType, options.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
+    if (options.colorType == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[16] = {};
         for (int i = 0; i < 16; ++i) palette[i] = {static_cast<png_byte>(i * 16), 0, static_cast<png_byte>(255 - i * 16)};
         png_set_PLTE(png, info, palette, 16);
@@ -103,7 +103,7 @@ inline void compressPng(const PngSpec& spec, const RowPainter& paint, png_rw_ptr
     Bytes row(png_get_rowbytes(png, info));
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass)
-        for (std::uint32_t y = 0; y < spec.height; ++y) {
+        for (std::uint32_t y = 0; y < options.height; ++y) {
             paint(static_cast<int>(y), row);
             png_write_row(png, row.data());
         }
@@ -111,10 +111,10 @@ inline void compressPng(const PngSpec& spec, const RowPainter& paint, png_rw_ptr
     png_destroy_write_struct(&png, &info);
 }
 
-inline Bytes encodePng(const PngSpec& spec, const RowPainter& paint) {
+inline Bytes encodePng(const PngOptions& options, const RowPainter& paint) {
     Bytes bytes;
     compressPng(
-        spec, paint,
+        options, paint,
         [](png_structp png, png_bytep data, png_size_t length) {
             auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
             out->insert(out->end(), data, data + length);
@@ -123,11 +123,11 @@ inline Bytes encodePng(const PngSpec& spec, const RowPainter& paint) {
     return bytes;
 }
 
-inline bool writePngFile(const std::filesystem::path& path, const PngSpec& spec, const RowPainter& paint) {
+inline bool writePngFile(const std::filesystem::path& path, const PngOptions& options, const RowPainter& paint) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     compressPng(
-        spec, paint,
+        options, paint,
         [](png_structp png, png_bytep data, png_size_t length) {
             std::fwrite(data, 1, length, static_cast<std::FILE*>(png_get_io_ptr(png)));
         },

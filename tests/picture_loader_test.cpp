@@ -28,16 +28,16 @@
 
 namespace fs = std::filesystem;
 using pictures::Bytes;
-using pictures::JpegSpec;
-using pictures::PngSpec;
+using pictures::JpegOptions;
+using pictures::PngOptions;
 
 namespace {
 
 const Rgb kRed{200, 40, 40}, kBlue{40, 60, 200};
 
-Bytes redJpeg(int width, int height, JpegSpec spec = {}) {
-    spec.width = width, spec.height = height;
-    return pictures::encodeJpeg(spec, pictures::solid({200, 40, 40}));
+Bytes redJpeg(int width, int height, JpegOptions options = {}) {
+    options.width = width, options.height = height;
+    return pictures::encodeJpeg(options, pictures::solid({200, 40, 40}));
 }
 
 Bytes redPng(int width, int height) {
@@ -47,39 +47,39 @@ Bytes redPng(int width, int height) {
 
 // Noise, so the scan is long and a cut lands well inside it.
 Bytes busyJpeg() {
-    JpegSpec spec;
-    spec.width = 256, spec.height = 192;
-    return pictures::encodeJpeg(spec, [](int y, std::span<std::uint8_t> row) {
+    JpegOptions options;
+    options.width = 256, options.height = 192;
+    return pictures::encodeJpeg(options, [](int y, std::span<std::uint8_t> row) {
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>((i * 37 + y * 91) % 251);
     });
 }
 
 // The red ladybird as a print shop stores it: CMYK, inks inverted as Adobe writes them.
 Bytes redInks(J_COLOR_SPACE stored) {
-    JpegSpec spec;
-    spec.width = 64, spec.height = 48;
-    spec.input = JCS_CMYK;
-    spec.stored = stored;
-    return pictures::encodeJpeg(spec, pictures::solid({200, 40, 40, 255}));
+    JpegOptions options;
+    options.width = 64, options.height = 48;
+    options.input = JCS_CMYK;
+    options.stored = stored;
+    return pictures::encodeJpeg(options, pictures::solid({200, 40, 40, 255}));
 }
 
 // Stored 40 x 20, red above blue; orientation 6 says turn it a quarter clockwise to view.
 Bytes sidewaysJpeg() {
-    JpegSpec spec;
-    spec.width = 40, spec.height = 20;
+    JpegOptions options;
+    options.width = 40, options.height = 20;
     const Bytes exif = pictures::exifOrientation(6);
-    spec.app1 = &exif;
-    return pictures::encodeJpeg(spec, [](int y, std::span<std::uint8_t> row) {
+    options.app1 = &exif;
+    return pictures::encodeJpeg(options, [](int y, std::span<std::uint8_t> row) {
         pictures::solid(y < 10 ? std::vector<std::uint8_t>{200, 40, 40} : std::vector<std::uint8_t>{40, 60, 200})(y, row);
     });
 }
 
 Bytes exifFirstJpeg() {
-    JpegSpec spec;
-    spec.jfif = false;
+    JpegOptions options;
+    options.jfif = false;
     const Bytes exif = pictures::exifOrientation(1);
-    spec.app1 = &exif;
-    return redJpeg(64, 48, spec);
+    options.app1 = &exif;
+    return redJpeg(64, 48, options);
 }
 
 Bytes cut(const Bytes& bytes, std::size_t length, const Bytes& tail = {}) {
@@ -157,7 +157,7 @@ TEST_F(PictureLoader, EachPictureGivesItsResultWhoeverReadsIt) {
          Accepted{largest, 200 * largest / 20000, {{largest / 2, 50, kRed}}}},
         {"CMYK JPEG", "cmyk.jpg", redInks(JCS_CMYK), {}, Accepted{64, 48, red}},
         {"YCCK JPEG", "ycck.jpg", redInks(JCS_YCCK), {}, Accepted{64, 48, red}},
-        {"progressive JPEG", "progressive.jpg", redJpeg(64, 48, JpegSpec{.progressive = true}), {},
+        {"progressive JPEG", "progressive.jpg", redJpeg(64, 48, JpegOptions{.progressive = true}), {},
          Accepted{64, 48, red}},
         {"Exif-first JPEG", "exif-first.jpg", exifFirstJpeg(), {}, Accepted{64, 48, red}},
         {"EXIF-turned JPEG", "sideways.jpg", sidewaysJpeg(), {}, Accepted{20, 40, {{15, 20, kRed}, {4, 20, kBlue}}}},
@@ -206,10 +206,10 @@ TEST_F(PictureLoader, HeaderReaderStaysAsItWas) {
 
 TEST_F(PictureLoader, ARequestTurnsWithThePicture) {
     // Stored 1280 x 1600 and turned a quarter to view: 1600 x 1280 upright.
-    JpegSpec spec{.width = 1280, .height = 1600};
+    JpegOptions options{.width = 1280, .height = 1600};
     const Bytes exif = pictures::exifOrientation(6);
-    spec.app1 = &exif;
-    const fs::path path = write("turned.jpg", pictures::encodeJpeg(spec, pictures::solid({200, 40, 40})));
+    options.app1 = &exif;
+    const fs::path path = write("turned.jpg", pictures::encodeJpeg(options, pictures::solid({200, 40, 40})));
     const auto picture = app.rt().loadPicture(path, {400, 320, 0});
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 400);

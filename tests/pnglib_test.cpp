@@ -23,13 +23,13 @@ namespace {
 
 // Real pictures, written by the reference encoders with a pattern in them.
 Bytes encodeJpeg(int width, int height, int components, bool progressive, const Bytes* app1 = nullptr) {
-    pictures::JpegSpec spec;
-    spec.width = width, spec.height = height;
-    spec.input = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    spec.progressive = progressive;
-    spec.quality = 80;
-    spec.app1 = app1;
-    return pictures::encodeJpeg(spec, [](int y, std::span<std::uint8_t> row) {
+    pictures::JpegOptions options;
+    options.width = width, options.height = height;
+    options.input = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    options.progressive = progressive;
+    options.quality = 80;
+    options.app1 = app1;
+    return pictures::encodeJpeg(options, [](int y, std::span<std::uint8_t> row) {
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(y) * 13) & 0xFF);
     });
 }
