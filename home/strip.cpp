@@ -70,12 +70,14 @@ void HomeScene::buildSlot(Slot& slot) {
     if (slot.sideways) slot.frame->rotation = sidewaysTurn;
 
     if (slot.taken) {
+        // Decoded no larger than the strip draws it.
+        const float scale = slot.sideways ? sidewaysPictureScale : pictureScale;
         auto photo = eng::newImage(group.get(), shell::slotPhotoName(slot.choice), photoWidth, photoHeight,
-                                   eng::Dir::Documents);
+                                   eng::Dir::Documents, scale);
         if (photo->texture) {
             photo->name = "slot" + n;
             photo->x = slot.x, photo->y = stripY;
-            photo->xScale = photo->yScale = slot.sideways ? sidewaysPictureScale : pictureScale;
+            photo->xScale = photo->yScale = scale;
             if (slot.sideways) photo->rotation = sidewaysTurn;
             slot.picture = photo;
             return;
