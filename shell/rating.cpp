@@ -5,7 +5,7 @@
 
 #include "engine/files.h"
 #include "engine/statefile.h"
-#include "shell/buildsettings.h"
+#include "shell/storelinks.h"
 #include "shell/translations.h"
 
 namespace shell::rating {
@@ -127,29 +127,12 @@ double versionNumber(const std::optional<std::string>& osVersion) {
     return number;
 }
 
+// The same page as the parents' rate control (shell/storelinks.h).
 void openStorePage(Edition edition, const Effects& effects) {
-    auto open = [&](std::string_view url) {
-        if (effects.openUrl) effects.openUrl(std::string(url));
-    };
-    switch (edition) {
-        case Edition::google:
-            open(buildsettings::googleStorePage);
-            break;
-        case Edition::other:
-            break;
-        case Edition::samsung:
-            open(buildsettings::samsungStorePage);
-            break;
-        case Edition::nook:
-            if (effects.showNookRatePopup) effects.showNookRatePopup(std::string(buildsettings::nookProductNumber));
-            break;
-        case Edition::amazon:
-            open(buildsettings::amazonStorePage);
-            break;
-        case Edition::apple:
-            open(buildsettings::appleStorePage);
-            break;
-    }
+    const storelinks::Link page = storelinks::ownStorePage(edition);
+    if (page.kind == storelinks::Link::Kind::url && effects.openUrl) effects.openUrl(page.target);
+    if (page.kind == storelinks::Link::Kind::rateAppPopup && effects.showNookRatePopup)
+        effects.showNookRatePopup(page.target);
 }
 
 void runRatingStep(const Launch& launch, const Effects& effects) {
