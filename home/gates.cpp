@@ -1,7 +1,13 @@
-// The advert banner and the hints of the three hold gates, and the parents'
-// gate's per-frame counter, which also ends a backdrop drag's frame.
+// The three hold gates of the home screen: the parents' button, which opens
+// the parents' section, and the advert banner's picture and close button,
+// which open the advertised app's store page and remove the banner for good.
+// A gate acts only once it has been held for 101 frames; a release never acts.
 #include "engine/content.h"
+#include "engine/runtime.h"
+#include "engine/scenes.h"
 #include "home/homescene.h"
+#include "shell/hitbox.h"
+#include "shell/storelinks.h"
 
 namespace title {
 
@@ -9,8 +15,44 @@ namespace {
 
 constexpr float bannerX = 198, bannerY = 275;
 constexpr double advertFadeMs = 600;
+constexpr double hintFadeMs = 400;
 constexpr eng::Color hintColour{0.275f, 0.275f, 0.275f, 1};
 constexpr float hintSize = 12;
+constexpr float dimmed = 0.5f;
+// A gate fires in the frame in which its count passes this.
+constexpr int holdFrames = 100;
+
+// What one touch event does to a hold gate.
+enum class HoldEvent { none, press, back, off, end };
+
+// A move that goes off the hit box ends the count; coming back only dims
+// again. Any end of the gate's own touch ends the hold, wherever it lies, so
+// no count is left running without a finger on the gate.
+HoldEvent holdEvent(HoldTouch& touch, const eng::Object& control, const eng::TouchEvent& e) {
+    switch (e.phase) {
+        case eng::Phase::Began:
+            touch = {true, true};
+            return HoldEvent::press;
+        case eng::Phase::Moved: {
+            if (!touch.pressed) return HoldEvent::none;
+            const bool inside = shell::withinHitBox(control, e.x, e.y);
+            if (inside == touch.onBox) return HoldEvent::none;
+            touch.onBox = inside;
+            return inside ? HoldEvent::back : HoldEvent::off;
+        }
+        case eng::Phase::Ended:
+        case eng::Phase::Cancelled:
+            if (!touch.pressed) return HoldEvent::none;
+            touch = {};
+            return HoldEvent::end;
+    }
+    return HoldEvent::none;
+}
+
+void takeTouch(eng::Object& control) {
+    eng::rt().setFocus(&control);
+    eng::rt().playSound(buttonclick);
+}
 
 }  // namespace
 
@@ -42,12 +84,167 @@ void HomeScene::fadeInAdvert() {
         fade(*part, 1, advertFadeMs);
 }
 
+// The advert's parts listen also when the banner is not shown: at alpha 0
+// they take no touches.
+void HomeScene::attachGateListeners() {
+    scope.setTouchListener(*adClose, [this](const eng::TouchEvent& e) { return onAdCloseTouch(e); });
+    scope.setTouchListener(*adPicture, [this](const eng::TouchEvent& e) { return onAdPictureTouch(e); });
+    scope.setTouchListener(*parentsButton, [this](const eng::TouchEvent& e) { return onParentsTouch(e); });
+}
+
+void HomeScene::startCounter(int& counter, void (HomeScene::*step)()) {
+    stopCounter(counter);
+    counter = scope.addFrameListener([this, step] { (this->*step)(); });
+}
+
+void HomeScene::stopCounter(int& counter) {
+    if (counter) scope.removeFrameListener(counter);
+    counter = 0;
+}
+
+// ---- the parents' gate ----
+
 // Runs every frame from the build to the listener sweep. Clearing the drag
 // flag makes a backdrop drag's first move in each frame re-anchor.
 void HomeScene::gateCounterStep() {
     dragging = false;
     scrollStep = 0;
     if (parentsHeld) ++parentsCount;
+    if (parentsCount > holdFrames) leaveForParents();
+}
+
+// Events that are not the gate's own hold (a backdrop drag passing over it,
+// or ending there) go on to the backdrop.
+bool HomeScene::onParentsTouch(const eng::TouchEvent& event) {
+    switch (holdEvent(parentsTouch, *parentsButton, event)) {
+        case HoldEvent::press:
+            setParentsAlpha(dimmed);
+            parentsHeld = true;
+            fade(*parentsHint, 1, hintFadeMs);
+            takeTouch(*parentsButton);
+            break;
+        case HoldEvent::back: setParentsAlpha(dimmed); break;
+        case HoldEvent::off: endParentsHold(); break;
+        case HoldEvent::end:
+            eng::rt().setFocus(nullptr);
+            endParentsHold();
+            break;
+        case HoldEvent::none: return parentsTouch.pressed;
+    }
+    return true;
+}
+
+void HomeScene::setParentsAlpha(float alpha) { parentsButton->alpha = parentsLabel->alpha = alpha; }
+
+void HomeScene::endParentsHold() {
+    setParentsAlpha(1);
+    fade(*parentsHint, 0, hintFadeMs);
+    parentsHeld = false;
+    parentsCount = 0;
+}
+
+// The hint is left as it is: it goes with the scene.
+void HomeScene::leaveForParents() {
+    soundRelease();
+    listenerSweep();
+    settings->store("puzzleplace", stripPosition);
+    settings->save();
+    parentsCount = 0;
+    eng::rt().setFocus(nullptr);
+    eng::rt().scenes().change("credits2");
+}
+
+// ---- the advert picture's gate ----
+
+// Once the banner is removed its parts, still fading out, take no new hold.
+bool HomeScene::onAdPictureTouch(const eng::TouchEvent& event) {
+    if (event.phase == eng::Phase::Began && !advertShown) return false;
+    switch (holdEvent(adPictureTouch, *adPicture, event)) {
+        case HoldEvent::press:
+            adPicture->alpha = dimmed;
+            fade(*pictureHint, 1, hintFadeMs);
+            takeTouch(*adPicture);
+            startCounter(adPictureCounter, &HomeScene::adPictureStep);
+            break;
+        case HoldEvent::back: adPicture->alpha = dimmed; break;
+        case HoldEvent::off: endAdPictureHold(); break;
+        case HoldEvent::end:
+            eng::rt().setFocus(nullptr);
+            endAdPictureHold();
+            break;
+        case HoldEvent::none: return adPictureTouch.pressed;
+    }
+    return true;
+}
+
+void HomeScene::endAdPictureHold() {
+    stopCounter(adPictureCounter);
+    fade(*pictureHint, 0, hintFadeMs);
+    adPictureCount = 0;
+    adPicture->alpha = 1;
+}
+
+// The home screen stays as it is; whether the link opened is never known.
+void HomeScene::adPictureStep() {
+    dragging = false;
+    scrollStep = 0;
+    if (++adPictureCount <= holdFrames) return;
+    adPictureTouch = {};
+    endAdPictureHold();
+    eng::rt().setFocus(nullptr);
+    shell::storelinks::open(shell::storelinks::advertPicture(shell::storelinks::editionOf(shell::globals())));
+}
+
+// ---- the advert close gate ----
+
+bool HomeScene::onAdCloseTouch(const eng::TouchEvent& event) {
+    if (event.phase == eng::Phase::Began && !advertShown) return false;
+    switch (holdEvent(adCloseTouch, *adClose, event)) {
+        case HoldEvent::press:
+            adClose->alpha = dimmed;
+            fade(*closeHint, 1, hintFadeMs);
+            takeTouch(*adClose);
+            startCounter(adCloseCounter, &HomeScene::adCloseStep);
+            break;
+        case HoldEvent::back: adClose->alpha = dimmed; break;
+        case HoldEvent::off: endAdCloseHold(); break;
+        case HoldEvent::end:
+            eng::rt().setFocus(nullptr);
+            endAdCloseHold();
+            break;
+        case HoldEvent::none: return adCloseTouch.pressed;
+    }
+    return true;
+}
+
+void HomeScene::endAdCloseHold() {
+    stopCounter(adCloseCounter);
+    fade(*closeHint, 0, hintFadeMs);
+    adCloseCount = 0;
+    if (advertShown) adClose->alpha = 1;
+}
+
+void HomeScene::adCloseStep() {
+    dragging = false;
+    scrollStep = 0;
+    if (++adCloseCount <= holdFrames) return;
+    adCloseTouch = {};
+    eng::rt().setFocus(nullptr);
+    removeAdvert();
+    adCloseCount = 0;
+    stopCounter(adCloseCounter);
+}
+
+// For good: the box remembers it. The bottom row keeps its places until the
+// next build lays it out without the banner.
+void HomeScene::removeAdvert() {
+    for (eng::Object* part : {static_cast<eng::Object*>(adPicture.get()), static_cast<eng::Object*>(adText.get()),
+                              static_cast<eng::Object*>(banner.get()), static_cast<eng::Object*>(adClose.get()),
+                              static_cast<eng::Object*>(closeHint.get())})
+        fade(*part, 0, advertFadeMs);
+    settings->store("adsactive3", false);
+    settings->save();
+    advertShown = false;
 }
 
 }  // namespace title

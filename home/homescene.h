@@ -42,6 +42,12 @@ struct Slot {
     std::vector<eng::Object*> parts() const;
 };
 
+// The touch under way on a hold gate.
+struct HoldTouch {
+    bool pressed = false;  // it began on the gate and has not ended
+    bool onBox = false;    // it is within the gate's hit box
+};
+
 struct HomeScene {
     explicit HomeScene(eng::Scope& scope) : scope(scope) {}
     eng::Scope& scope;
@@ -137,12 +143,29 @@ struct HomeScene {
     void buildHints();
     void fadeInAdvert();
     void gateCounterStep();
+    void attachGateListeners();
+    bool onParentsTouch(const eng::TouchEvent& event);
+    void setParentsAlpha(float alpha);
+    void endParentsHold();
+    void leaveForParents();
+    bool onAdPictureTouch(const eng::TouchEvent& event);
+    void endAdPictureHold();
+    void adPictureStep();
+    bool onAdCloseTouch(const eng::TouchEvent& event);
+    void endAdCloseHold();
+    void adCloseStep();
+    void removeAdvert();
+    void startCounter(int& counter, void (HomeScene::*step)());
+    void stopCounter(int& counter);
 
     std::shared_ptr<eng::Image> banner, adPicture, adText, adClose;
     std::shared_ptr<eng::Text> pictureHint, closeHint, parentsHint;
     bool parentsHeld = false;
     int parentsCount = 0;
     int gateCounter = 0;
+    HoldTouch parentsTouch, adPictureTouch, adCloseTouch;
+    int adPictureCount = 0, adCloseCount = 0;
+    int adPictureCounter = 0, adCloseCounter = 0;  // registered only while held
 
     // ---- picture sources (sources.cpp) ----
     void buildChooser();

@@ -187,6 +187,7 @@ void HomeScene::stack() {
 
 void HomeScene::registerListeners() {
     blinkListener = scope.addFrameListener([this] { blinkStep(); });
+    attachGateListeners();
     attachGalleryListeners();
     scope.setTouchListener(*saveButton, [this](const eng::TouchEvent& e) { return onSaveTouch(e); });
     scope.setTouchListener(*piecesTile,

@@ -3,6 +3,8 @@
 #include "engine/runtime.h"
 #include "engine/scenes.h"
 #include "home/title.h"
+#include "parents/credits2.h"
+#include "parents/deleteit.h"
 #include "play/puzzle1.h"
 #include "shell/config.h"
 #include "shell/main.h"
@@ -12,6 +14,8 @@ int main(int argc, char** argv) {
     return eng::runApp(argc, argv, shell::config::engineContent(), [](eng::Runtime& rt) {
         rt.scenes().registerScene("title", title::new_);
         rt.scenes().registerScene("puzzle1", puzzle1::new_);
+        rt.scenes().registerScene("credits2", credits2::new_);
+        rt.scenes().registerScene("deleteit", deleteit::new_);
         shell::start(shell::buildEdition());
     });
 }
