@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "engine/scenes.h"
 #include "home/homescene.h"
+#include "shell/placing.h"
 #include "shell/textutil.h"
 
 namespace title {
@@ -48,12 +49,7 @@ std::vector<eng::Object*> Slot::parts() const {
 
 std::shared_ptr<eng::Image> HomeScene::addImage(const std::string& file, float width, float height, float x, float y,
                                                 float scale, const std::string& name) {
-    auto image = eng::newImage(group.get(), file, width, height);
-    image->x = x;
-    image->y = y;
-    image->xScale = image->yScale = scale;
-    image->name = name;
-    return image;
+    return shell::placedImage(*group, file, width, height, x, y, scale, name);
 }
 
 std::shared_ptr<eng::Text> HomeScene::addText(const std::string& text, const std::string& font, float size, float x,

@@ -11,6 +11,7 @@
 #include "parents/credits2scene.h"
 #include "parents/textfit.h"
 #include "shell/game.h"
+#include "shell/placing.h"
 
 namespace credits2 {
 
@@ -45,12 +46,7 @@ std::shared_ptr<eng::Text> CreditsScene::addText(const std::string& english, con
 
 std::shared_ptr<eng::Image> CreditsScene::addImage(const std::string& file, float width, float height, float x,
                                                    float y, float scale, const std::string& name) {
-    auto image = eng::newImage(group.get(), file, width, height);
-    image->x = x;
-    image->y = y;
-    image->xScale = image->yScale = scale;
-    image->name = name;
-    return image;
+    return shell::placedImage(*group, file, width, height, x, y, scale, name);
 }
 
 // ---- build ----

@@ -16,6 +16,7 @@
 #include "parents/textfit.h"
 #include "shell/game.h"
 #include "shell/hitbox.h"
+#include "shell/placing.h"
 
 namespace deleteit {
 
@@ -99,20 +100,17 @@ struct DeleteScene {
         const float x = columnX(slot.choice), y = rowY(slot.choice);
         const std::string n = std::to_string(slot.choice);
         if (slot.taken) {
-            slot.thumbnail = eng::newImage(group.get(), shell::slotPhotoName(slot.choice), photoWidth, photoHeight,
-                                           eng::Dir::Documents);
-            slot.thumbnail->xScale = slot.thumbnail->yScale = thumbnailScale;
+            slot.thumbnail = shell::placedImage(*group, shell::slotPhotoName(slot.choice), photoWidth, photoHeight, x,
+                                                y, thumbnailScale, "thumbnail" + n, eng::Dir::Documents);
             if (!slot.thumbnail->texture) {
                 slot.thumbnail->removeSelf();
-                slot.thumbnail = emptyPicture();
+                slot.thumbnail = emptyPicture(x, y, "thumbnail" + n);
             }
-            slot.placeholder = emptyPicture();
+            slot.placeholder = emptyPicture(x, y, "placeholder" + n);
             slot.placeholder->alpha = 0;
-            place(*slot.placeholder, x, y, "placeholder" + n);
         } else {
-            slot.thumbnail = emptyPicture();
+            slot.thumbnail = emptyPicture(x, y, "thumbnail" + n);
         }
-        place(*slot.thumbnail, x, y, "thumbnail" + n);
         slot.frame = roundedRect(x, y, frameScale, "frame" + n);
         slot.frame->fill = frameColour;
         slot.shadow = roundedRect(x, y, shadowScale, "shadow" + n);
@@ -120,16 +118,8 @@ struct DeleteScene {
         slot.shadow->alpha = shadowAlpha;
     }
 
-    std::shared_ptr<eng::Image> emptyPicture() {
-        auto picture = eng::newImage(group.get(), "puz2.jpg", emptyWidth, emptyHeight);
-        picture->xScale = picture->yScale = emptyScale;
-        return picture;
-    }
-
-    static void place(eng::Object& o, float x, float y, const std::string& name) {
-        o.x = x;
-        o.y = y;
-        o.name = name;
+    std::shared_ptr<eng::Image> emptyPicture(float x, float y, const std::string& name) {
+        return shell::placedImage(*group, "puz2.jpg", emptyWidth, emptyHeight, x, y, emptyScale, name);
     }
 
     std::shared_ptr<eng::Rect> roundedRect(float x, float y, float scale, const std::string& name) {
@@ -140,12 +130,9 @@ struct DeleteScene {
     }
 
     void buildFrame() {
-        backdrop = eng::newImage(group.get(), "woodall.jpg", 568, 360);
+        backdrop = shell::placedImage(*group, "woodall.jpg", 568, 360, -44, -20, 1, "backdrop");
         backdrop->anchorX = backdrop->anchorY = 0;
-        place(*backdrop, -44, -20, "backdrop");
-        backArrow = eng::newImage(group.get(), "arrowwhite.png", 63, 64);
-        backArrow->xScale = backArrow->yScale = 0.6f;
-        place(*backArrow, 460, 20, "backarrow");
+        backArrow = shell::placedImage(*group, "arrowwhite.png", 63, 64, 460, 20, 0.6f, "backarrow");
         title = eng::newText(group.get(), shell::translate("Delete A Puzzle", language), 240, 20,
                              "CoolveticaRg-Regular", 38);
         title->color = headingColour;
