@@ -49,11 +49,6 @@ HoldEvent holdEvent(HoldTouch& touch, const eng::Object& control, const eng::Tou
     return HoldEvent::none;
 }
 
-void takeTouch(eng::Object& control) {
-    eng::rt().setFocus(&control);
-    eng::rt().playSound(buttonclick);
-}
-
 }  // namespace
 
 // Built whether the banner is shown or not: unshown, its parts stay at alpha 0.
@@ -113,31 +108,46 @@ void HomeScene::gateCounterStep() {
     if (parentsCount > holdFrames) leaveForParents();
 }
 
-// Events that are not the gate's own hold (a backdrop drag passing over it,
-// or ending there) go on to the backdrop.
 bool HomeScene::onParentsTouch(const eng::TouchEvent& event) {
-    switch (holdEvent(parentsTouch, *parentsButton, event)) {
+    return onGateTouch(parentsTouch, *parentsButton, *parentsHint, event, &HomeScene::startParentsHold,
+                       &HomeScene::endParentsHold);
+}
+
+// The press dims the gate, fades its hint in, takes the touch, clicks and
+// starts the count; the end of the hold, or a move off the hit box, undoes
+// it. Events that are not the gate's own hold (a backdrop drag passing over
+// it, or ending there) go on to the backdrop.
+bool HomeScene::onGateTouch(HoldTouch& touch, eng::Object& control, eng::Text& hint, const eng::TouchEvent& event,
+                            void (HomeScene::*start)(), void (HomeScene::*end)()) {
+    switch (holdEvent(touch, control, event)) {
         case HoldEvent::press:
-            setParentsAlpha(dimmed);
-            parentsHeld = true;
-            fade(*parentsHint, 1, hintFadeMs);
-            takeTouch(*parentsButton);
+            setGateAlpha(control, dimmed);
+            fade(hint, 1, hintFadeMs);
+            eng::rt().setFocus(&control);
+            eng::rt().playSound(buttonclick);
+            (this->*start)();
             break;
-        case HoldEvent::back: setParentsAlpha(dimmed); break;
-        case HoldEvent::off: endParentsHold(); break;
+        case HoldEvent::back: setGateAlpha(control, dimmed); break;
+        case HoldEvent::off: (this->*end)(); break;
         case HoldEvent::end:
             eng::rt().setFocus(nullptr);
-            endParentsHold();
+            (this->*end)();
             break;
-        case HoldEvent::none: return parentsTouch.pressed;
+        case HoldEvent::none: return touch.pressed;
     }
     return true;
 }
 
-void HomeScene::setParentsAlpha(float alpha) { parentsButton->alpha = parentsLabel->alpha = alpha; }
+// The parents' label dims with its button.
+void HomeScene::setGateAlpha(eng::Object& control, float alpha) {
+    control.alpha = alpha;
+    if (&control == parentsButton.get()) parentsLabel->alpha = alpha;
+}
+
+void HomeScene::startParentsHold() { parentsHeld = true; }
 
 void HomeScene::endParentsHold() {
-    setParentsAlpha(1);
+    setGateAlpha(*parentsButton, 1);
     fade(*parentsHint, 0, hintFadeMs);
     parentsHeld = false;
     parentsCount = 0;
@@ -159,23 +169,11 @@ void HomeScene::leaveForParents() {
 // Once the banner is removed its parts, still fading out, take no new hold.
 bool HomeScene::onAdPictureTouch(const eng::TouchEvent& event) {
     if (event.phase == eng::Phase::Began && !advertShown) return false;
-    switch (holdEvent(adPictureTouch, *adPicture, event)) {
-        case HoldEvent::press:
-            adPicture->alpha = dimmed;
-            fade(*pictureHint, 1, hintFadeMs);
-            takeTouch(*adPicture);
-            startCounter(adPictureCounter, &HomeScene::adPictureStep);
-            break;
-        case HoldEvent::back: adPicture->alpha = dimmed; break;
-        case HoldEvent::off: endAdPictureHold(); break;
-        case HoldEvent::end:
-            eng::rt().setFocus(nullptr);
-            endAdPictureHold();
-            break;
-        case HoldEvent::none: return adPictureTouch.pressed;
-    }
-    return true;
+    return onGateTouch(adPictureTouch, *adPicture, *pictureHint, event, &HomeScene::startAdPictureHold,
+                       &HomeScene::endAdPictureHold);
 }
+
+void HomeScene::startAdPictureHold() { startCounter(adPictureCounter, &HomeScene::adPictureStep); }
 
 void HomeScene::endAdPictureHold() {
     stopCounter(adPictureCounter);
@@ -199,23 +197,11 @@ void HomeScene::adPictureStep() {
 
 bool HomeScene::onAdCloseTouch(const eng::TouchEvent& event) {
     if (event.phase == eng::Phase::Began && !advertShown) return false;
-    switch (holdEvent(adCloseTouch, *adClose, event)) {
-        case HoldEvent::press:
-            adClose->alpha = dimmed;
-            fade(*closeHint, 1, hintFadeMs);
-            takeTouch(*adClose);
-            startCounter(adCloseCounter, &HomeScene::adCloseStep);
-            break;
-        case HoldEvent::back: adClose->alpha = dimmed; break;
-        case HoldEvent::off: endAdCloseHold(); break;
-        case HoldEvent::end:
-            eng::rt().setFocus(nullptr);
-            endAdCloseHold();
-            break;
-        case HoldEvent::none: return adCloseTouch.pressed;
-    }
-    return true;
+    return onGateTouch(adCloseTouch, *adClose, *closeHint, event, &HomeScene::startAdCloseHold,
+                       &HomeScene::endAdCloseHold);
 }
+
+void HomeScene::startAdCloseHold() { startCounter(adCloseCounter, &HomeScene::adCloseStep); }
 
 void HomeScene::endAdCloseHold() {
     stopCounter(adCloseCounter);

@@ -144,14 +144,19 @@ struct HomeScene {
     void fadeInAdvert();
     void gateCounterStep();
     void attachGateListeners();
+    bool onGateTouch(HoldTouch& touch, eng::Object& control, eng::Text& hint, const eng::TouchEvent& event,
+                     void (HomeScene::*start)(), void (HomeScene::*end)());
+    void setGateAlpha(eng::Object& control, float alpha);
     bool onParentsTouch(const eng::TouchEvent& event);
-    void setParentsAlpha(float alpha);
+    void startParentsHold();
     void endParentsHold();
     void leaveForParents();
     bool onAdPictureTouch(const eng::TouchEvent& event);
+    void startAdPictureHold();
     void endAdPictureHold();
     void adPictureStep();
     bool onAdCloseTouch(const eng::TouchEvent& event);
+    void startAdCloseHold();
     void endAdCloseHold();
     void adCloseStep();
     void removeAdvert();
