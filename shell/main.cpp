@@ -12,6 +12,7 @@
 #include "engine/scenes.h"
 #include "shell/buildsettings.h"
 #include "shell/language.h"
+#include "shell/storelinks.h"
 
 namespace shell {
 
@@ -108,12 +109,7 @@ void makeSharedModulesReady(Globals& globals) { globals.pngLib = PngLib{}; }
 
 void setBuildGlobals(Globals& globals, Edition edition) {
     startUp().edition = edition;
-    globals.googleapp = edition == Edition::google;
-    globals.amazonapp = edition == Edition::amazon;
-    globals.samsungapp = edition == Edition::samsung;
-    globals.nookapp = edition == Edition::nook;
-    globals.appleapp = edition == Edition::apple;
-    globals.otherapp = edition == Edition::other;
+    storelinks::setEditionFlags(globals, edition);
     globals.textfactor = 5;
     globals.allowpicturesondevice = true;
 }

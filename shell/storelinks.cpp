@@ -23,6 +23,15 @@ Edition editionOf(const Globals& globals) {
     return Edition::other;
 }
 
+void setEditionFlags(Globals& globals, Edition edition) {
+    globals.googleapp = edition == Edition::google;
+    globals.amazonapp = edition == Edition::amazon;
+    globals.samsungapp = edition == Edition::samsung;
+    globals.nookapp = edition == Edition::nook;
+    globals.appleapp = edition == Edition::apple;
+    globals.otherapp = edition == Edition::other;
+}
+
 Link ownStorePage(Edition edition) {
     switch (edition) {
         case Edition::google: return url(buildsettings::googleStorePage);

@@ -27,6 +27,8 @@ struct Link {
 // google, samsung, amazon, apple; none of them set is the edition without
 // store links.
 Edition editionOf(const Globals& globals);
+// Sets the edition's flag and clears the other five.
+void setEditionFlags(Globals& globals, Edition edition);
 
 Link ownStorePage(Edition edition);
 Link moreApps(Edition edition);  // the Nook edition shows its advert tiles instead

@@ -2,10 +2,14 @@
 // photo-access switch, and the back and Delete buttons with their leaving.
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/alerts.h"
 #include "engine/particles.h"
+#include "shell/language.h"
 #include "tests/parents_fixture.h"
 
 namespace parentstest {
@@ -144,10 +148,9 @@ TEST_F(Credits, TextsTakeTheirSizeByLanguageAndFitTheirRoom) {
         {"fullcredits", shell::fullCreditsKey(), "PrintBold", teal, 12, {}},
         {"switchlabel", "Off", "PrintBold", teal, 16, {}},
     };
-    for (const char* language : {"en", "fr", "it", "de", "es", "pt", "zh-Hans", "zh-Hant", "ja", "ko", "sv", "da",
-                                 "nl", "nb", "fi", "ru", "ar"}) {
-        SCOPED_TRACE(language);
-        const std::string lang = language;
+    for (std::string_view language : shell::languageCodes) {
+        const std::string lang(language);
+        SCOPED_TRACE(lang);
         HomeOptions o;
         o.language = lang;
         openCredits(Edition::google, o);
@@ -285,13 +288,7 @@ TEST_F(Credits, TheSwitchSpeaksTheLanguageAndStartsFromTheSavedValue) {
 // The hit box is the switch's unscaled 181 x 192 around (300, 250), far
 // larger than the drawn switch; a release over it acts wherever the touch began.
 TEST_F(Credits, WhereAndHowATouchEndsDecidesWhetherTheSwitchFlips) {
-    const struct {
-        const char* name;
-        float pressX, pressY;
-        eng::Phase end;
-        float endX, endY;
-        bool flips;
-    } cases[] = {
+    const TouchPath cases[] = {
         {"lifted 80 to its right, in the hit box", kSwitchX, kSwitchY, eng::Phase::Ended, 380, 250, true},
         {"lifted at the hit box's corner", kSwitchX, kSwitchY, eng::Phase::Ended, 390.5f, 346, true},
         {"lifted just past the hit box", kSwitchX, kSwitchY, eng::Phase::Ended, 391, 250, false},
@@ -304,12 +301,10 @@ TEST_F(Credits, WhereAndHowATouchEndsDecidesWhetherTheSwitchFlips) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openCredits();
-        touch(eng::Phase::Began, c.pressX, c.pressY);
-        touch(eng::Phase::Moved, c.endX, c.endY);
-        touch(c.end, c.endX, c.endY);
-        EXPECT_EQ(savedBox()["photoaccess"] == true, c.flips);
-        EXPECT_EQ(text("switchlabel").text, c.flips ? "On" : "Off");
-        EXPECT_EQ(eng::openAlerts().size(), c.flips ? 1u : 0u);
+        run(c);
+        EXPECT_EQ(savedBox()["photoaccess"] == true, c.acts);
+        EXPECT_EQ(text("switchlabel").text, c.acts ? "On" : "Off");
+        EXPECT_EQ(eng::openAlerts().size(), c.acts ? 1u : 0u);
     }
 }
 

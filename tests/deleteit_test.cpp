@@ -265,13 +265,7 @@ TEST_F(DeleteScene, AFilledSlotWhosePhotoCannotBeLoadedCanStillBeCleared) {
 // The arrow leaves on a release over it, also of a backdrop drag, and on a
 // cancel of its own touch; then nothing reacts until the change.
 TEST_F(DeleteScene, TheBackArrowLeavesOnAnyReleaseOverIt) {
-    const struct {
-        const char* name;
-        float pressX, pressY;
-        eng::Phase end;
-        float endX, endY;
-        bool leaves;
-    } cases[] = {
+    const TouchPath cases[] = {
         {"a tap", 460, 20, eng::Phase::Ended, 460, 20, true},
         {"a backdrop drag lifted over it", 300, kFreeY, eng::Phase::Ended, 460, 20, true},
         {"its own touch cancelled on it", 460, 20, eng::Phase::Cancelled, 470, 30, true},
@@ -281,10 +275,8 @@ TEST_F(DeleteScene, TheBackArrowLeavesOnAnyReleaseOverIt) {
         SCOPED_TRACE(c.name);
         openDelete(filled({{1, false}}));
         const int titles = titleBuilds;
-        touch(eng::Phase::Began, c.pressX, c.pressY);
-        touch(eng::Phase::Moved, c.endX, c.endY);
-        touch(c.end, c.endX, c.endY);
-        if (!c.leaves) {
+        run(c);
+        if (!c.acts) {
             EXPECT_FLOAT_EQ(must("backarrow").alpha, 1);
             app->frames(10);
             EXPECT_EQ(titleBuilds, titles);

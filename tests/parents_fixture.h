@@ -10,6 +10,7 @@
 #include "parents/credits2.h"
 #include "parents/deleteit.h"
 #include "shell/rating.h"
+#include "shell/storelinks.h"
 #include "tests/home_fixture.h"
 
 namespace parentstest {
@@ -63,12 +64,7 @@ protected:
 
     void setEdition(Edition edition) {
         shell::Globals globals = shell::globals();
-        globals.googleapp = edition == Edition::google;
-        globals.samsungapp = edition == Edition::samsung;
-        globals.amazonapp = edition == Edition::amazon;
-        globals.nookapp = edition == Edition::nook;
-        globals.appleapp = edition == Edition::apple;
-        globals.otherapp = edition == Edition::other;
+        shell::storelinks::setEditionFlags(globals, edition);
         shell::setGlobals(globals);
     }
 
@@ -76,6 +72,20 @@ protected:
     void hold(float x, float y, int frames) {
         touch(eng::Phase::Began, x, y);
         app->frames(frames - 1);
+    }
+
+    // A touch pressed at one point, moved to another and ended there.
+    struct TouchPath {
+        const char* name;
+        float pressX, pressY;
+        eng::Phase end;  // ended or cancelled
+        float endX, endY;
+        bool acts;  // what the case expects
+    };
+    void run(const TouchPath& path) {
+        touch(eng::Phase::Began, path.pressX, path.pressY);
+        touch(eng::Phase::Moved, path.endX, path.endY);
+        touch(path.end, path.endX, path.endY);
     }
 
     std::size_t urlCount() { return eng::openedUrls().size(); }
