@@ -13,8 +13,9 @@
 
 namespace testpictures {
 
-// A photograph of a flower, 1600 x 1203.
+// A photograph of a flower, 1600 x 1203, and of a ladybird on a stem, 2560 x 1600.
 inline const std::filesystem::path kFlower = "/usr/share/backgrounds/mate/nature/FreshFlower.jpg";
+inline const std::filesystem::path kLadyBird = "/usr/share/backgrounds/mate/nature/LadyBird.jpg";
 
 // The JPEG with an EXIF block saying how the camera was held, put right after its start marker.
 inline std::string withOrientation(const std::string& jpeg, int orientation) {
