@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/box.h"
@@ -158,7 +159,8 @@ struct HomeScene {
     void showCameraNotFound();
     void pickFromLibrary();
     void pictureResult(bool completed);
-    std::shared_ptr<eng::Image> loadCameraShot();
+    std::optional<std::pair<int, int>> cameraShotSize();
+    std::shared_ptr<eng::Image> loadCameraShot(std::pair<int, int> size, float drawnScale);
 
     std::shared_ptr<eng::Image> cameraButton, filmRollButton;
     std::shared_ptr<eng::Rect> pickerAnchor;

@@ -1,7 +1,9 @@
 // The picture sources: the start of making a puzzle, the source chooser,
 // the camera (with its permission and its absence), the photo library, and
 // the picture they bring back, prepared for the crop view.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/alerts.h"
 #include "engine/camera.h"
@@ -103,7 +105,8 @@ void HomeScene::cameraPath(bool direct) {
 }
 
 void HomeScene::capture() {
-    eng::capturePhoto(cameraShot, eng::Dir::Temporary, scope.guard([this](bool completed) { pictureResult(completed); }));
+    eng::capturePhoto(cameraShot, eng::Dir::Temporary,
+                      scope.guard([this](bool completed) { pictureResult(completed); }));
 }
 
 // From a tapped slot the request says why it is needed and, whatever the
@@ -134,8 +137,8 @@ void HomeScene::pickFromLibrary() {
     pickerAnchor = eng::newRect(group.get(), anchorX, anchorY, anchorWidth, anchorHeight);
     pickerAnchor->name = "pickeranchor";
     pickerAnchor->visible = false;
-    const eng::PickerAnchor anchor{pickerAnchor->x - pickerAnchor->width / 2, pickerAnchor->y - pickerAnchor->height / 2,
-                                   pickerAnchor->width, pickerAnchor->height, "right"};
+    const eng::Rect& at = *pickerAnchor;
+    const eng::PickerAnchor anchor{at.x - at.width / 2, at.y - at.height / 2, at.width, at.height, "right"};
     eng::pickPhoto(anchor, cameraShot, eng::Dir::Temporary,
                    scope.guard([this](bool completed) { pictureResult(completed); }));
 }
@@ -144,13 +147,14 @@ void HomeScene::pickFromLibrary() {
 // that never came.
 void HomeScene::pictureResult(bool completed) {
     if (cropShown) return;
-    auto picture = completed ? loadCameraShot() : nullptr;
+    const auto size = completed ? cameraShotSize() : std::nullopt;
+    const bool portrait = size && size->first < size->second;
+    const float scale = size ? pictureHeight / static_cast<float>(portrait ? size->first : size->second) : 0;
+    auto picture = size ? loadCameraShot(*size, scale) : nullptr;
     if (!picture) {
         homeRebuild();
         return;
     }
-    const bool portrait = picture->width < picture->height;
-    const float scale = pictureHeight / (portrait ? picture->width : picture->height);
     picture->xScale = picture->yScale = scale;
     if (portrait) picture->rotation = sidewaysTurn;
     picture->x = contentCentreX;
@@ -158,18 +162,23 @@ void HomeScene::pictureResult(bool completed) {
     showCropView(std::move(picture), portrait);
 }
 
-// The picture in its natural size, which the header tells; nothing when it
-// cannot be read. It is decoded whole: once newImage can decode no larger
-// than the scale an image is drawn at, this is where that scale goes.
-std::shared_ptr<eng::Image> HomeScene::loadCameraShot() {
+// The picture's natural width and height, from its header.
+std::optional<std::pair<int, int>> HomeScene::cameraShotSize() {
     const auto header = shell::globals().pngLib.getJpegInfo(cameraShot, eng::Dir::Temporary);
     if (header.failed() || !header.info || header.info->width <= 0 || header.info->height <= 0) {
         eng::rt().reportError(std::string("cannot read the size of ") + cameraShot + ": " +
                               (header.failed() ? header.error : "no frame header"));
-        return nullptr;
+        return std::nullopt;
     }
-    auto picture = eng::newImage(group.get(), cameraShot, static_cast<float>(header.info->width),
-                                 static_cast<float>(header.info->height), eng::Dir::Temporary);
+    return std::make_pair(header.info->width, header.info->height);
+}
+
+// The picture in its natural size, to be drawn at the given scale; nothing
+// when it cannot be read. It is decoded whole for now: once newImage can
+// decode no larger than the scale an image is drawn at, the scale goes there.
+std::shared_ptr<eng::Image> HomeScene::loadCameraShot(std::pair<int, int> size, float /*drawnScale*/) {
+    auto picture = eng::newImage(group.get(), cameraShot, static_cast<float>(size.first),
+                                 static_cast<float>(size.second), eng::Dir::Temporary);
     if (!picture->texture) {
         picture->removeSelf();
         return nullptr;

@@ -340,7 +340,8 @@ TEST_F(MakingAPuzzle, AStoredPortraitIsPickedStoredTurnedAndShownUpright) {
     const float firstRow = static_cast<float>(original->height) / 2 + (46 - 220) / scale;
     const float lastRow = static_cast<float>(original->height) / 2 + (431 - 220) / scale;
     // Mean colours of 3 x 4 cells, each pixel of the slot on the screen against the portrait's pixel there.
-    const int left = static_cast<int>((275 - shownWidth / 2) * 2) + 1, top = static_cast<int>((161 - shownHeight / 2) * 2) + 1;
+    const int left = static_cast<int>((275 - shownWidth / 2) * 2) + 1;
+    const int top = static_cast<int>((161 - shownHeight / 2) * 2) + 1;
     const int width = static_cast<int>(shownWidth * 2) - 2, height = static_cast<int>(shownHeight * 2) - 2;
     for (int cy = 0; cy < 4; ++cy)
         for (int cx = 0; cx < 3; ++cx) {

@@ -160,7 +160,8 @@ TEST_F(Creation, WithStoredPicturesTheChooserFadesInAndNothingElseReacts) {
     tapEmptySlot();
     EXPECT_EQ(eng::cameraLog().captures, 0);
     app->frames(9);
-    for (const char* part : {"woodback", "camerabutton", "filmroll"}) EXPECT_NEAR(must(part).alpha, 0.5f, 0.03f) << part;
+    for (const char* part : {"woodback", "camerabutton", "filmroll"})
+        EXPECT_NEAR(must(part).alpha, 0.5f, 0.03f) << part;
     app->frames(9);
     for (const char* part : {"woodback", "camerabutton", "filmroll"}) EXPECT_FLOAT_EQ(must(part).alpha, 1) << part;
     // A filled slot under the chooser and the settings button do nothing now.
