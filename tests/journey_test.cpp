@@ -270,8 +270,8 @@ protected:
         box["filmnotice"] = true;
         box["photoaccess"] = photoaccess;
         ASSERT_TRUE(eng::writeFileAtomically(documents() / "settings.box.json", box.dump()));
-        // Already answered, so the rating prompt of the third launch stays away.
-        ASSERT_TRUE(eng::writeFileAtomically(documents() / "rating.data", "0"));
+        // Already answered, so the rating prompt never comes between the taps.
+        ASSERT_TRUE(eng::writeFileAtomically(documents() / "rating.data", "10"));
     }
 
     std::optional<eng::Bitmap> photo(int slot) const {
