@@ -162,7 +162,8 @@ void HomeScene::pictureResult(bool completed) {
     showCropView(std::move(picture), portrait);
 }
 
-// The picture's natural width and height, from its header.
+// The picture's natural width and height, from its header, so that it is
+// decoded only as large as the crop view draws it.
 std::optional<std::pair<int, int>> HomeScene::cameraShotSize() {
     const auto header = shell::globals().pngLib.getJpegInfo(cameraShot, eng::Dir::Temporary);
     if (header.failed() || !header.info || header.info->width <= 0 || header.info->height <= 0) {
@@ -173,12 +174,11 @@ std::optional<std::pair<int, int>> HomeScene::cameraShotSize() {
     return std::make_pair(header.info->width, header.info->height);
 }
 
-// The picture in its natural size, to be drawn at the given scale; nothing
-// when it cannot be read. It is decoded whole for now: once newImage can
-// decode no larger than the scale an image is drawn at, the scale goes there.
-std::shared_ptr<eng::Image> HomeScene::loadCameraShot(std::pair<int, int> size, float /*drawnScale*/) {
+// The picture in its natural size, decoded no larger than it is drawn at
+// the given scale on this screen; nothing when it cannot be read.
+std::shared_ptr<eng::Image> HomeScene::loadCameraShot(std::pair<int, int> size, float drawnScale) {
     auto picture = eng::newImage(group.get(), cameraShot, static_cast<float>(size.first),
-                                 static_cast<float>(size.second), eng::Dir::Temporary);
+                                 static_cast<float>(size.second), eng::Dir::Temporary, drawnScale);
     if (!picture->texture) {
         picture->removeSelf();
         return nullptr;

@@ -521,10 +521,20 @@ TEST_F(Creation, EachShapeStandsInTheCropViewAndIsSavedAsTheWindowShowsIt) {
             openWith(c.photo->file, o, c.screenWidth, c.screenHeight);
             cropFromCamera(chooser);
             eng::Image& shown = *cropPicture();
-            EXPECT_FLOAT_EQ(shown.width, static_cast<float>(c.photo->width)) << "its natural size";
-            EXPECT_FLOAT_EQ(shown.height, static_cast<float>(c.photo->height));
+            // The camera stores the picture upright, in its shape, as large as the crop view needs.
+            const auto shot = eng::sdl::decodeImageFile(cameraShot().string());
+            ASSERT_TRUE(shot);
+            EXPECT_EQ(shot->width * c.photo->height, shot->height * c.photo->width);
+            EXPECT_FLOAT_EQ(shown.width, static_cast<float>(shot->width)) << "its natural size";
+            EXPECT_FLOAT_EQ(shown.height, static_cast<float>(shot->height));
+            // Decoded to cover the crop view's 320 units at the screen's pixels, by halves at most.
+            ASSERT_TRUE(shown.texture);
+            const int shortSide = std::min(shown.texture->width(), shown.texture->height());
+            const int needed = 320 * c.screenHeight / 320;
+            EXPECT_GE(shortSide, needed);
+            EXPECT_LT(shortSide, 2 * needed);
             EXPECT_FLOAT_EQ(shown.rotation, c.photo->turned ? -90 : 0);
-            EXPECT_FLOAT_EQ(shown.xScale, 320.0f / static_cast<float>(std::min(c.photo->width, c.photo->height)));
+            EXPECT_FLOAT_EQ(shown.xScale, 320.0f / static_cast<float>(std::min(shot->width, shot->height)));
             EXPECT_FLOAT_EQ(shown.yScale, shown.xScale);
             EXPECT_FLOAT_EQ(shown.x, 240);
             EXPECT_FLOAT_EQ(shown.y, 160);
@@ -554,9 +564,6 @@ TEST_F(Creation, EachShapeStandsInTheCropViewAndIsSavedAsTheWindowShowsIt) {
             ASSERT_TRUE(photo) << "photo2.jpg is written";
             EXPECT_EQ(photo->width, c.photoWidth);
             EXPECT_EQ(photo->height, c.photoHeight);
-            const auto shot = eng::sdl::decodeImageFile(cameraShot().string());
-            ASSERT_TRUE(shot);
-            ASSERT_EQ(shot->width, c.photo->width) << "the camera stores the picture upright";
             const Placement placed{&*shot, centre, c.photo->turned};
             expectPhotoShowsThePicture(*photo, placed);
             // The slide hint was hidden for the capture.
@@ -572,6 +579,25 @@ TEST_F(Creation, EachShapeStandsInTheCropViewAndIsSavedAsTheWindowShowsIt) {
             EXPECT_FALSE(named("camera2")) << "slot 2 shows its photo";
             EXPECT_FLOAT_EQ(picture(2)->rotation, c.photo->turned ? 90 : 0);
         }
+}
+
+// A camera may leave a picture far larger than the crop view draws: it is
+// decoded to what the 320 units need on this screen, not whole.
+TEST_F(Creation, APictureLargerThanTheCropViewNeedsIsDecodedSmaller) {
+    openHome();
+    ASSERT_TRUE(testpictures::photoCut(testpictures::kLadyBird, 2400, 1600, cameraShot()));
+    eng::CameraDouble standIn;
+    standIn.completesWithoutPicture = true;  // the file above is its picture
+    eng::installCameraDouble(standIn);
+    tapEmptySlot();
+    app->frames(1);
+    ASSERT_TRUE(cropShown());
+    const eng::Image& shown = *cropPicture();
+    EXPECT_FLOAT_EQ(shown.width, 2400);
+    EXPECT_FLOAT_EQ(shown.height, 1600);
+    ASSERT_TRUE(shown.texture);
+    EXPECT_GE(shown.texture->height(), 320);
+    EXPECT_LT(shown.texture->height(), 640);
 }
 
 // At its starting centre the square spans x 80 to 400: the photo's edges
