@@ -47,6 +47,16 @@ bool isPictureName(const fs::path& file) {
     return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
+// Whether the file, its links followed, lies inside the folder (given
+// canonical), so a link in the pictures folder never reaches beyond it.
+bool liesIn(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(file, ec);
+    if (ec) return false;
+    const auto [end, at] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+    return end == folder.end() && at != real.end();
+}
+
 // The --camera file, or the pictures of the --camera folder.
 std::vector<fs::path> cameraPictures() {
     const auto& source = appOptions().camera;
@@ -98,6 +108,12 @@ void capturePhoto(const std::string& file, Dir dir, PictureResult onResult) {
     CameraService& service = camera();
     ++service.log.captures;
     std::optional<fs::path> picture;
+    if (service.standIn && service.standIn->completesWithoutPicture) {
+        rt().performWithDelay(0, [onResult = std::move(onResult)] {
+            if (onResult) onResult(true);
+        });
+        return;
+    }
     if (service.standIn) {
         if (service.standIn->cameraUsable) picture = service.standIn->cameraPicture;
     } else if (const auto pictures = cameraPictures(); !pictures.empty()) {
@@ -113,7 +129,8 @@ void capturePhoto(const std::string& file, Dir dir, PictureResult onResult) {
 bool photoLibraryAvailable() {
     const auto& standIn = camera().standIn;
     if (standIn) return standIn->libraryAvailable;
-    return !picturesIn(picturesFolder()).empty();
+    std::error_code ec;
+    return fs::is_directory(picturesFolder(), ec);
 }
 
 void pickPhoto(const PickerAnchor& anchor, const std::string& file, Dir dir, PictureResult onResult) {
@@ -126,10 +143,10 @@ void pickPhoto(const PickerAnchor& anchor, const std::string& file, Dir dir, Pic
         storeLater(std::move(picture), std::move(destination), std::move(onResult));
         return;
     }
-    auto pictures = picturesIn(picturesFolder());
     auto answer = std::make_shared<PictureResult>(std::move(onResult));
-    const bool opened = !pictures.empty() &&
-                        openPicker(std::move(pictures), [destination, answer](std::optional<fs::path> picked) {
+    // An empty folder opens an empty picker: the person sees there is nothing to pick.
+    const bool opened = photoLibraryAvailable() &&
+                        openPicker(picturesIn(picturesFolder()), [destination, answer](std::optional<fs::path> picked) {
                             storeLater(std::move(picked), destination, std::move(*answer));
                         });
     if (!opened) storeLater(std::nullopt, std::move(destination), std::move(*answer));
@@ -153,9 +170,12 @@ std::vector<fs::path> picturesIn(const fs::path& folder) {
     std::vector<fs::path> out;
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) return out;
+    const fs::path home = fs::canonical(folder, ec);
+    if (ec) return out;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kindError;
-        if (isPictureName(it->path()) && it->is_regular_file(kindError)) out.push_back(it->path());
+        if (isPictureName(it->path()) && it->is_regular_file(kindError) && liesIn(it->path(), home))
+            out.push_back(it->path());
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -43,6 +43,7 @@ using PictureResult = std::function<void(bool completed)>;
 
 void capturePhoto(const std::string& file, Dir dir, PictureResult onResult);
 
+// There when its folder is; an empty folder opens an empty picker.
 bool photoLibraryAvailable();
 // Where a tablet's picker points from, in content units; a desktop's picker
 // covers the screen and only records it.
@@ -59,6 +60,7 @@ PictureRequest importRequest();
 // false when the picture loader refuses the source or it cannot be written.
 bool storePicture(const std::filesystem::path& source, const std::filesystem::path& destination);
 // The JPEG and PNG files of a folder, by name; none when it cannot be read.
+// A link that leads out of the folder is left out.
 std::vector<std::filesystem::path> picturesIn(const std::filesystem::path& folder);
 
 // The photo library's folder: --pictures, else $XDG_PICTURES_DIR, else the
@@ -76,6 +78,9 @@ struct CameraDouble {
     bool canAskPermission = false;
     bool permissionGranted = false;  // a request makes the camera usable
     std::optional<std::filesystem::path> cameraPicture;
+    // A capture says "completed" but leaves the destination as it was, as a
+    // camera might that failed to write its file.
+    bool completesWithoutPicture = false;
     bool libraryAvailable = true;
     std::optional<std::filesystem::path> libraryPicture;
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 
+#include "engine/jpeg.h"
 #include "engine/runtime.h"
 
 namespace eng {
@@ -11,6 +14,15 @@ namespace {
 
 int devicePixel(float units, float factor, float offset) {
     return static_cast<int>(std::lround(offset + units * factor));
+}
+
+// Whether the file holds a JPEG that runs on to its end marker. An encoder
+// may say it wrote a file that a full disk cut short.
+bool wholeJpeg(const std::filesystem::path& file) {
+    const auto bytes = readFile(file);
+    if (!bytes) return false;
+    const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    return jpeg::readLayout(span).ending == jpeg::Ending::Whole;
 }
 
 }  // namespace
@@ -35,7 +47,7 @@ Bitmap captureContent(float x, float y, float width, float height) {
 bool saveJpegAtomically(const Bitmap& picture, const std::filesystem::path& path) {
     if (picture.empty() || !Runtime::exists()) return false;
     return writeAtomically(path, [&picture](const std::filesystem::path& temporary) {
-        return rt().backend().saveJpeg(picture, temporary.string(), kJpegQuality);
+        return rt().backend().saveJpeg(picture, temporary.string(), kJpegQuality) && wholeJpeg(temporary);
     });
 }
 

@@ -19,7 +19,8 @@ inline constexpr int kJpegQuality = 90;
 Bitmap captureContent(float x, float y, float width, float height);
 
 // Writes a JPEG through a temporary file in the same folder, renamed over the
-// target once complete; false when it cannot, and the target is then untouched.
+// target once it is read back whole; false when it cannot, and the target is
+// then untouched.
 bool saveJpegAtomically(const Bitmap& picture, const std::filesystem::path& path);
 bool saveJpeg(const Bitmap& picture, const std::string& file, Dir dir);
 

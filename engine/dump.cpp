@@ -54,6 +54,8 @@ nlohmann::json dumpState(Runtime& rt) {
         alerts.push_back({{"title", a.title}, {"message", a.message}, {"buttons", a.buttons}});
     j["alerts"] = alerts;
     j["stage"] = dumpObject(rt.stage());
+    // The engine's own screens above it: alerts, the activity indicator, the photo picker.
+    j["overlay"] = dumpObject(rt.overlay());
     return j;
 }
 

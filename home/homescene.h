@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/box.h"
@@ -174,14 +175,43 @@ struct HomeScene {
 
     // ---- picture sources (sources.cpp) ----
     void buildChooser();
+    void attachChooserListeners();
     void startCreation();
+    void fadeInChooser();
+    bool onChooserButtonTouch(eng::Image& button, void (HomeScene::*act)(), const eng::TouchEvent& event);
+    void useCameraButton();
+    void useFilmRollButton();
+    void cameraPath(bool direct);
+    void capture();
+    void requestCameraPermission(bool direct);
+    void showCameraNotFound();
+    void pickFromLibrary();
+    void pictureResult(bool completed);
+    std::optional<std::pair<int, int>> cameraShotSize();
+    std::shared_ptr<eng::Image> loadCameraShot(std::pair<int, int> size, float drawnScale);
 
     std::shared_ptr<eng::Image> cameraButton, filmRollButton;
+    std::shared_ptr<eng::Rect> pickerAnchor;
 
     // ---- crop view (crop.cpp) ----
     void buildCropView();
+    void showCropView(std::shared_ptr<eng::Image> picture, bool turned);
+    void turnCropButtons();
+    bool onPictureTouch(const eng::TouchEvent& event);
+    void grabPicture(const eng::TouchEvent& event);
+    void slidePicture(const eng::TouchEvent& event);
+    void letGoOfPicture();
+    bool accept();
+    void writeSlotPhoto(int slot);
+    bool saveCaptureWindow(const std::string& file);
+    bool onCancelTouch(const eng::TouchEvent& event);
+    void removeCropListeners();
 
     std::shared_ptr<eng::Image> cropFrame, acceptButton, slideHint, cancelButton;
+    std::shared_ptr<eng::Image> cropPicture;  // the picture being framed
+    bool cropShown = false;                   // the chooser's buttons beneath it then ignore touches
+    bool pictureGrabbed = false;
+    float grabOffset = 0;  // finger x - picture x, taken at the grab
 
     // ---- shared by the parts ----
     // A picture of the scene, named for tests and dumps.

@@ -5,6 +5,7 @@
 
 #include "engine/runtime.h"
 #include "home/homescene.h"
+#include "home/pushbutton.h"
 
 namespace title {
 
@@ -93,47 +94,20 @@ void HomeScene::buildPanelLabels() {
 std::shared_ptr<eng::Image>& HomeScene::countOutline(int pieces) { return countOutlines[countIndex(pieces)]; }
 
 // The settings button and Save dim on the press and stay dimmed until the
-// release, which acts wherever it lands; the tiles never dim. A release that
-// reaches a control acts even when the touch began elsewhere, and a system
-// cancel of a touch that began on it acts too. While the panel fades in or
-// out its controls take no touches, so no picture is left behind the fades.
-namespace {
-
-template <class Act>
-bool homeButton(eng::Object& control, bool dims, eng::Object*& pressed, bool busy, const eng::TouchEvent& e, Act act) {
-    if (busy) return true;
-    switch (e.phase) {
-        case eng::Phase::Began:
-            pressed = &control;
-            if (dims) control.alpha = 0.5f;
-            eng::rt().setFocus(&control);
-            eng::rt().playSound(buttonclick);
-            return true;
-        case eng::Phase::Moved: return pressed == &control;
-        case eng::Phase::Cancelled:
-            if (pressed != &control) return false;
-            [[fallthrough]];
-        case eng::Phase::Ended:
-            pressed = nullptr;
-            eng::rt().setFocus(nullptr);
-            act();
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
+// release, which acts wherever it lands; the tiles never dim. While the panel
+// fades in or out its controls take no touches, so no picture is left behind
+// the fades.
 bool HomeScene::onSettingsButtonTouch(const eng::TouchEvent& event) {
-    return homeButton(*settingsButton, true, pressedControl, panelFading, event, [this] { openPanel(); });
+    return homeButton(*settingsButton, {.dims = true, .busy = panelFading}, pressedControl, event, [this] { openPanel(); });
 }
 
 bool HomeScene::onSaveTouch(const eng::TouchEvent& event) {
-    return homeButton(*saveButton, true, pressedControl, panelFading, event, [this] { savePanel(); });
+    return homeButton(*saveButton, {.dims = true, .busy = panelFading}, pressedControl, event, [this] { savePanel(); });
 }
 
 bool HomeScene::onTileTouch(eng::Image& tile, void (HomeScene::*act)(), const eng::TouchEvent& event) {
-    return homeButton(tile, false, pressedControl, panelFading, event, [this, act] { (this->*act)(); });
+    return homeButton(tile, {.dims = false, .busy = panelFading}, pressedControl, event,
+                      [this, act] { (this->*act)(); });
 }
 
 void HomeScene::openPanel() {

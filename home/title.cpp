@@ -186,6 +186,7 @@ void HomeScene::registerListeners() {
     attachGateListeners();
     attachGalleryListeners();
     scope.setTouchListener(*saveButton, [this](const eng::TouchEvent& e) { return onSaveTouch(e); });
+    attachChooserListeners();
     scope.setTouchListener(*piecesTile,
                            [this](const eng::TouchEvent& e) { return onTileTouch(*piecesTile, &HomeScene::stepPieceCount, e); });
     scope.setTouchListener(*backgroundTile,

@@ -20,6 +20,7 @@
 #include "engine/sdl/sdl_backend.h"
 #include "headless.h"
 #include "service_fixtures.h"
+#include "tests/pictures.h"
 
 namespace {
 
@@ -44,21 +45,6 @@ bool near(const std::uint8_t* p, Rgb c, int tolerance = 24) {
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The JPEG with an EXIF block saying how the camera was held, put right after its start marker.
-std::string withOrientation(const std::string& jpeg, int orientation) {
-    const unsigned char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,                              // header, IFD at 8
-                                  0, 1,                                                    // one entry
-                                  0x01, 0x12, 0, 3, 0, 0, 0, 1,                            // Orientation, SHORT, 1
-                                  0, static_cast<unsigned char>(orientation), 0, 0,        // its value
-                                  0, 0, 0, 0};                                             // no next IFD
-    const std::string payload = std::string("Exif\0\0", 6) + std::string(reinterpret_cast<const char*>(tiff), sizeof tiff);
-    const std::size_t length = payload.size() + 2;
-    std::string segment = "\xFF\xE1";
-    segment += static_cast<char>(length >> 8);
-    segment += static_cast<char>(length & 0xFF);
-    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
 }
 
 // A camera that takes the picture, or (none) one the child backs out of.
@@ -300,7 +286,7 @@ TEST_F(CameraTest, PictureTakenSidewaysIsStoredUpright) {
     const fs::path plain = folder("in") / "plain.jpg";
     ASSERT_TRUE(eng::sdl::saveJpegFile(sideways, plain.string(), 95));
     const fs::path tagged = folder("in") / "tagged.jpg";
-    writeBytes(tagged, withOrientation(eng::readFile(plain).value(), 6));
+    writeBytes(tagged, testpictures::withOrientation(eng::readFile(plain).value(), 6));
 
     auto decoded = app.rt().loadPicture(tagged, {});
     ASSERT_TRUE(decoded);
@@ -466,17 +452,44 @@ TEST_F(PickerTest, DragScrollsWithoutPickingAndATapThenPicksWhatIsUnderTheFinger
     EXPECT_EQ(sceneTouches, 0);
 }
 
-TEST_F(PickerTest, NoPicturesMeansNoLibrary) {
+// Names come from the folder and are only shown; a link in it that leads
+// out of the folder is not offered at all.
+TEST_F(PickerTest, OffersOnlyPicturesThatLieInTheFolder) {
+    fill(1);
+    const fs::path outside = picture(folder("Private") / "secret.png", 20, 20, kRed);
+    fs::create_symlink(outside, library / "away.png");
+    fs::create_symlink(library / "photo01.png", library / "again.png");
+    fs::create_symlink(folder("Private"), library / "elsewhere.jpg");
+    std::vector<std::string> offered;
+    for (const fs::path& p : eng::picturesIn(library)) offered.push_back(p.filename().string());
+    EXPECT_EQ(offered, (std::vector<std::string>{"again.png", "photo01.png"}));
+}
+
+// The library is there when its folder is: an empty one shows an empty
+// picker, whose back control answers "not completed".
+TEST_F(PickerTest, AMissingFolderIsNoLibraryAndAnEmptyOneOpensAnEmptyPicker) {
     writeBytes(folder("OnlyNotes") / "notes.txt", "not a picture");
-    for (const fs::path& f : {app.root() / "Missing", folder("Empty"), app.root() / "OnlyNotes"}) {
-        SCOPED_TRACE(f.string());
-        useOptions(std::nullopt, f.string());
-        EXPECT_FALSE(eng::photoLibraryAvailable());
+    struct Case {
+        fs::path folder;
+        bool available;
+    };
+    for (const Case& c : {Case{app.root() / "Missing", false}, Case{folder("Empty"), true},
+                          Case{app.root() / "OnlyNotes", true}}) {
+        SCOPED_TRACE(c.folder.string());
+        useOptions(std::nullopt, c.folder.string());
+        EXPECT_EQ(eng::photoLibraryAvailable(), c.available);
         pick();
-        EXPECT_FALSE(eng::pickerOpen());
+        EXPECT_EQ(eng::pickerOpen(), c.available);
         app.frames(1);
+        if (c.available) {
+            EXPECT_EQ(findLast(app.rt().overlay(), "picker picture 1"), nullptr);
+            EXPECT_FALSE(answer);
+            tapOn("picker back");
+            app.frames(1);
+        }
         ASSERT_TRUE(answer);
         EXPECT_FALSE(*answer);
+        EXPECT_FALSE(eng::pickerOpen());
     }
 }
 

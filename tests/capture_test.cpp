@@ -17,6 +17,7 @@
 #include "engine/runtime.h"
 #include "engine/sdl/sdl_backend.h"
 #include "headless.h"
+#include "service_fixtures.h"
 
 namespace {
 
@@ -131,6 +132,21 @@ TEST(Capture, FailedSavesSayNoAndLeaveTheTargetAlone) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"a-file", "kept.jpg", "photo1.jpg"})) << "no temporary file stays behind";
     EXPECT_TRUE(eng::captureContent(600, 0, 50, 50).empty()) << "off the screen";
+}
+
+// An encoder can say it wrote a file that a full disk cut short: such a
+// file must never be renamed over the photo it replaces.
+TEST(Capture, AJpegCutShortByAFullDiskNeverReplacesTheTarget) {
+    HeadlessApp app;
+    const fs::path target = app.root() / "photo2.jpg";
+    std::ofstream(target) << "earlier photo";
+    eng::Bitmap picture(64, 64);
+    const bool saved = withFileSizeLimit([&] { return eng::saveJpegAtomically(picture, target); });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(eng::readFile(target), std::optional<std::string>("earlier photo"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(app.root())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"photo2.jpg"}) << "no temporary file stays behind";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/bitmap.h"
 #include "engine/files.h"
 #include "engine/sdl/sdl_backend.h"
+#include "tests/pictures.h"
 #include "tests/scratch.h"
 #include "shell/translations.h"
 
@@ -211,6 +212,153 @@ TEST_F(Journey, WhatASaveCutShortLeftIsGoneAtTheNextStart) {
     ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
     for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
     EXPECT_EQ(settings(), box);
+}
+
+// Where an image of the file stands in a dump: the sum of its own and its
+// groups' places (the overlay's screens neither scale nor turn).
+std::optional<std::pair<float, float>> placeOf(const nlohmann::json& object, const std::string& file, float x = 0,
+                                               float y = 0) {
+    x += object.value("x", 0.0f);
+    y += object.value("y", 0.0f);
+    if (object.value("file", "") == file) return std::make_pair(x, y);
+    if (object.contains("children"))
+        for (const auto& child : object["children"])
+            if (auto found = placeOf(child, file, x, y)) return found;
+    return std::nullopt;
+}
+
+const nlohmann::json* objectNamed(const nlohmann::json& object, const std::string& name) {
+    if (object.value("name", "") == name) return &object;
+    if (object.contains("children"))
+        for (const auto& child : object["children"])
+            if (const auto* found = objectNamed(child, name)) return found;
+    return nullptr;
+}
+
+// Making puzzles as a new user does: the camera is a photograph given by
+// --camera, the photo library a folder given by --pictures.
+class MakingAPuzzle : public Journey {
+protected:
+    // A tap on empty slot 2, at the strip's first place.
+    static constexpr const char* tapSlot2 = "press 300 161\nwait 1\nrelease 300 161\nwait 2\n";
+    // A slide to the left end, then a finger from the screen's edge onto the
+    // accept (turned on the right, above, for a sideways photo); then the
+    // capture, the rebuild's 200 ms and its fade.
+    static std::string slideAndAccept(bool sideways) {
+        return std::string("press 240 160\nwait 1\nmove 200 160\nwait 1\nrelease 200 160\nwait 1\n") +
+               (sideways ? "press 478 60\nwait 1\nmove 460 25\nwait 1\nrelease 460 25\n"
+                         : "press 478 250\nwait 1\nmove 460 297\nwait 1\nrelease 460 297\n") +
+               "wait 45\n";
+    }
+
+    fs::path landscape() { return pictures() / "flower.jpg"; }
+    fs::path portrait() { return pictures() / "ladybird.jpg"; }
+    fs::path pictures() {
+        const fs::path dir = file("pictures");
+        if (!fs::exists(dir)) {
+            fs::create_directories(dir);
+            testpictures::photoCut(testpictures::kFlower, 1600, 1200, dir / "flower.jpg");
+            testpictures::photoCut(testpictures::kLadyBird, 1200, 1600, dir / "ladybird.jpg");
+        }
+        return dir;
+    }
+
+    // Past the splash, with the one-time notice already seen and stored pictures allowed or not.
+    void firstLaunch(bool photoaccess) {
+        ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
+        nlohmann::json box = settings();
+        box["filmnotice"] = true;
+        box["photoaccess"] = photoaccess;
+        ASSERT_TRUE(eng::writeFileAtomically(documents() / "settings.box.json", box.dump()));
+        // Already answered, so the rating prompt never comes between the taps.
+        ASSERT_TRUE(eng::writeFileAtomically(documents() / "rating.data", "10"));
+    }
+
+    std::optional<eng::Bitmap> photo(int slot) const {
+        return eng::sdl::decodeImageFile((documents() / ("photo" + std::to_string(slot) + ".jpg")).string());
+    }
+};
+
+TEST_F(MakingAPuzzle, APhotoFromTheCameraIsFramedSavedShownAndPlayed) {
+    firstLaunch(false);
+    const std::string script = "wait 170\n" + std::string(tapSlot2) + "shot " + file("crop.png").string() + "\n" +
+                               slideAndAccept(false) + "dump " + file("home.json").string() + "\n" + tapSlot2 +
+                               "wait 40\ndump " + file("play.json").string() + "\n";
+    ASSERT_EQ(launch(script, 340, "--camera " + landscape().string()), 0) << errors();
+
+    const nlohmann::json box = settings();
+    EXPECT_EQ(box["puzzleactive2"], true);
+    EXPECT_EQ(box["puzzlerotate2"], false);
+    EXPECT_EQ(box["puzzlepick"], 2);
+    const auto saved = photo(2);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width, 770) << "385 x 320 units at 2 pixels a unit";
+    EXPECT_EQ(saved->height, 640);
+
+    const nlohmann::json home = json(file("home.json"));
+    EXPECT_EQ(home["scene"], "title");
+    const nlohmann::json* slot = objectNamed(home["stage"], "slot2");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ((*slot)["file"], "photo2.jpg");
+    EXPECT_EQ((*slot)["rotation"], 0);
+    const nlohmann::json play = json(file("play.json"));
+    EXPECT_EQ(play["scene"], "puzzle1");
+    EXPECT_TRUE(anyImage(play["stage"], "photo2.jpg")) << "the pieces are cut from the new photo";
+}
+
+// The film roll opens the picker over --pictures; a first run finds the
+// thumbnail by its file name in a dump, a second picks it there.
+TEST_F(MakingAPuzzle, AStoredPortraitIsPickedStoredTurnedAndShownUpright) {
+    firstLaunch(true);
+    const std::string toPicker =
+        "wait 170\n" + std::string(tapSlot2) + "wait 18\npress 340 162\nwait 1\nrelease 340 162\nwait 5\n";
+    ASSERT_EQ(launch(toPicker + "dump " + file("picker.json").string() + "\n", 210,
+                     "--pictures " + pictures().string()),
+              0)
+        << errors();
+    const auto place = placeOf(json(file("picker.json"))["overlay"], "ladybird.jpg");
+    ASSERT_TRUE(place) << "the thumbnail is in the dump with its file name";
+
+    const std::string at = std::to_string(place->first) + " " + std::to_string(place->second);
+    const std::string script = toPicker + "press " + at + "\nwait 1\nrelease " + at + "\nwait 2\n" +
+                               slideAndAccept(true) + "shot " + file("home.png").string() + "\n";
+    ASSERT_EQ(launch(script, 310, "--pictures " + pictures().string()), 0) << errors();
+    const nlohmann::json box = settings();
+    EXPECT_EQ(box["puzzleactive2"], true);
+    EXPECT_EQ(box["puzzlerotate2"], true);
+
+    // The photo holds the portrait turned, its top to the left; the strip
+    // turns it back. Sideways, slot 2 stands closer to slot 1, at (275, 161),
+    // 0.349 of 320 x 385 units upright: the portrait's width whole and the
+    // rows the window held.
+    const auto shot = eng::sdl::decodeImageFile(file("home.png").string());
+    const auto original = eng::sdl::decodeImageFile(portrait().string());
+    ASSERT_TRUE(shot && original);
+    const float shownWidth = 320 * 0.349f, shownHeight = 385 * 0.349f;
+    // The slide left the picture at 220; its rows under the window's left and right edges.
+    const float scale = 320.0f / static_cast<float>(original->width);
+    const float firstRow = static_cast<float>(original->height) / 2 + (46 - 220) / scale;
+    const float lastRow = static_cast<float>(original->height) / 2 + (431 - 220) / scale;
+    // Mean colours of 3 x 4 cells, each pixel of the slot on the screen against the portrait's pixel there.
+    const int left = static_cast<int>((275 - shownWidth / 2) * 2) + 1;
+    const int top = static_cast<int>((161 - shownHeight / 2) * 2) + 1;
+    const int width = static_cast<int>(shownWidth * 2) - 2, height = static_cast<int>(shownHeight * 2) - 2;
+    for (int cy = 0; cy < 4; ++cy)
+        for (int cx = 0; cx < 3; ++cx) {
+            double got[3] = {0, 0, 0}, want[3] = {0, 0, 0};
+            int n = 0;
+            for (int y = top + cy * height / 4; y < top + (cy + 1) * height / 4; ++y)
+                for (int x = left + cx * width / 3; x < left + (cx + 1) * width / 3; ++x) {
+                    const float u = static_cast<float>(x - left) / static_cast<float>(width);
+                    const float v = static_cast<float>(y - top) / static_cast<float>(height);
+                    const int px = static_cast<int>(u * static_cast<float>(original->width));
+                    const int py = static_cast<int>(firstRow + v * (lastRow - firstRow));
+                    for (int c = 0; c < 3; ++c) got[c] += shot->pixel(x, y)[c], want[c] += original->pixel(px, py)[c];
+                    ++n;
+                }
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c] / n, want[c] / n, 24) << "cell " << cx << ", " << cy << " channel " << c;
+        }
 }
 
 }  // namespace

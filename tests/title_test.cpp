@@ -203,29 +203,6 @@ TEST_F(HomeScene, OnlyPushButtonPressesPlayTheClick) {
     }
 }
 
-// The tap on an empty slot starts the making of a puzzle: every gallery
-// listener goes, and the home screen is built anew where the strip stood.
-TEST_F(HomeScene, ATapOnAnEmptySlotSweepsTheListenersAndRebuildsTheHomeScreen) {
-    HomeOptions o;
-    o.place = -150;
-    openHome(o);
-    touch(eng::Phase::Began, 250);
-    touch(eng::Phase::Ended, 250);
-    EXPECT_EQ(rt().frameListenerCount(), 0u);
-    EXPECT_FALSE(must("slot3").hasTouchListener());
-    EXPECT_EQ(rt().loadedSoundCount(), 0u);
-    const nlohmann::json box = savedBox();
-    EXPECT_EQ(box["puzzlepick"], 3);
-    EXPECT_EQ(box["puzzleplace"], -150);
-    app->frames(5);
-    EXPECT_EQ(titleBuilds, 1);
-    app->frames(1);  // 200 ms
-    EXPECT_EQ(titleBuilds, 2);
-    app->frames(31);
-    EXPECT_FLOAT_EQ(frame(1)->x, -150);
-    EXPECT_GT(rt().frameListenerCount(), 0u) << "the new visit blinks again";
-}
-
 TEST_F(HomeScene, AChangeAskedFromElsewhereEndsTheSceneWithItsListeners) {
     HomeOptions o;
     o.filled = {{1, false}, {2, true}};
