@@ -342,12 +342,93 @@ struct CutScratch {
     }
 };
 
+
+// A masked image as a seam sees it: where its mask lies in its own units.
+struct MaskedCut {
+    const Image& image;
+    const Mask& mask;
+    float mx0, my0;  // mask coordinate of the image's own unit (0, 0)
+};
+
+MaskedCut maskedCut(const Image& o) {
+    const Mask& m = *o.mask();
+    return {o, m, -(o.width / 2 + o.maskX) + m.width / 2.0f, -(o.height / 2 + o.maskY) + m.height / 2.0f};
+}
+
+// The mask's coverage, 0 to 255, at a point in its pixels, read bilinearly
+// between pixel centres; a point on a pixel centre reads that pixel.
+float coverageAt(const Mask& m, float mx, float my) {
+    const float x = mx - 0.5f, y = my - 0.5f;
+    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+    const float top = m.at(xi, yi) * (1 - fx) + m.at(xi + 1, yi) * fx;
+    const float bottom = m.at(xi, yi + 1) * (1 - fx) + m.at(xi + 1, yi + 1) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// Coverages of neighbouring masks are rounded to whole levels each, so a
+// seam covered wholly may add up a level or two short of 255.
+constexpr float kWholeCover = 252.5f;
+
+// Gives every pixel of the cut that `self` shows in part its picture's own
+// opacity where `self` and the images beneath cover it wholly between them.
+// A picture that is drawn filtered (at another scale than one of its pixels
+// per screen pixel) blends its edge pixels with the clear ones beside them,
+// so there the pixels just outside its shape are shown whole as well.
+void showWholeWhereCovered(const Bitmap& source, const Cut& cut, const MaskedCut& self,
+                           const std::vector<MaskedCut>& beneath, bool filtered, int px0, int py0, float ux, float uy,
+                           Bitmap& out) {
+    const Affine world = worldTransform(self.image);
+    struct Other {
+        const MaskedCut* cut;
+        Affine fromContent;  // content units to its own units
+    };
+    std::vector<Other> others;
+    for (const MaskedCut& o : beneath) {
+        Affine inverse;
+        if (worldTransform(o.image).invert(inverse)) others.push_back({&o, inverse});
+    }
+    for (int py = 0; py < cut.height; ++py) {
+        const int sy = cut.y0 + py;
+        if (sy < 0 || sy >= source.height) continue;
+        const float v = (static_cast<float>(py0 + py) + 0.5f) * uy;
+        for (int px = 0; px < cut.width; ++px) {
+            const int sx = cut.x0 + px;
+            std::uint8_t* dst = out.pixel(px, py);
+            if (sx < 0 || sx >= source.width) continue;
+            const std::uint8_t whole = source.pixel(sx, sy)[3];
+            if (dst[3] == whole) continue;
+            const float u = (static_cast<float>(px0 + px) + 0.5f) * ux;
+            const float mx = u + self.mx0, my = v + self.my0;
+            float covered = coverageAt(self.mask, mx, my);
+            if (covered <= 0 && (!filtered || std::max({coverageAt(self.mask, mx - ux, my), coverageAt(self.mask, mx + ux, my),
+                                     coverageAt(self.mask, mx, my - uy), coverageAt(self.mask, mx, my + uy)}) <= 0))
+                continue;
+            float cx, cy;
+            world.apply(u, v, cx, cy);
+            for (std::size_t i = 0; i < others.size() && covered < kWholeCover; ++i) {
+                float lx, ly;
+                others[i].fromContent.apply(cx, cy, lx, ly);
+                const MaskedCut& o = *others[i].cut;
+                covered += coverageAt(o.mask, lx + o.mx0, ly + o.my0);
+            }
+            if (covered >= kWholeCover) dst[3] = whole;
+        }
+    }
+}
+
 }  // namespace
 
 // Composes the picture under the mask into a texture of its own, once, so
 // drawing a masked image costs the same as drawing any other. Only the part
 // the mask lets through is cut: the rest would be drawn as nothing.
-void Image::onMaskChanged() {
+void Image::onMaskChanged() { cutUnderMask({}); }
+
+void Image::closeSeamsOver(const std::vector<const Image*>& beneath) {
+    if (mask() && sheet && sheet->pixels) cutUnderMask(beneath);
+}
+
+void Image::cutUnderMask(const std::vector<const Image*>& beneath) {
     if (!Runtime::exists()) return;
     auto& r = Runtime::current();
     shownX = shownY = 0, shownW = shownH = -1;
@@ -395,6 +476,16 @@ void Image::onMaskChanged() {
         cutOnePixelPerMaskPixel(*source, cut, *m, static_cast<int>(mx0) + px0, static_cast<int>(my0) + py0, out);
     else
         cutSampled(*source, cut, *m, mx0 + px0 * ux, my0 + py0 * uy, ux, uy, out);
+    if (!beneath.empty()) {
+        std::vector<MaskedCut> others;
+        for (const Image* o : beneath)
+            if (o && o != this && o->mask()) others.push_back(maskedCut(*o));
+        // Screen pixels per picture pixel, as the image lies now.
+        const Affine world = worldTransform(*this);
+        const float onScreen = std::hypot(world.a, world.b) * r.fit().factor / (static_cast<float>(frameCut.width) / width);
+        const bool filtered = std::fabs(onScreen - 1) > 1e-4f;
+        showWholeWhereCovered(*source, cut, maskedCut(*this), others, filtered, px0, py0, ux, uy, out);
+    }
     texture = r.makeTexture(out);
     srcX = 0, srcY = 0, srcW = static_cast<float>(cut.width), srcH = static_cast<float>(cut.height);
     shownX = px0 * ux, shownY = py0 * uy, shownW = cut.width * ux, shownH = cut.height * uy;

@@ -188,8 +188,19 @@ public:
     Color tint;
     void draw(DrawContext& ctx, const Affine& world, float alpha) override;
 
+    // Cuts the picture again so that every pixel which this image's mask and
+    // the masks of `beneath` cover wholly between them is shown whole. Two
+    // soft edges that add up to one, blended one over the other, still let
+    // 1 - (1 - a)(1 - b) of what lies below show through; laid over its
+    // neighbours this way the image leaves nothing of it along their seams.
+    // Uses the sheet's decoded pixels and every image's transform as it is now.
+    void closeSeamsOver(const std::vector<const Image*>& beneath);
+
 protected:
     void onMaskChanged() override;
+
+private:
+    void cutUnderMask(const std::vector<const Image*>& beneath);
 };
 
 class Rect : public Object {

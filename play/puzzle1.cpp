@@ -132,6 +132,8 @@ struct PlayScene {
     eng::GroupPtr group;
     std::shared_ptr<eng::Image> board, frameOverlay, outlineOverlay, backArrow, randomizeButton;
     std::shared_ptr<eng::Emitter> sparkle, burst;
+    // Its decoded photo is kept while a placement may still cut a piece again.
+    std::shared_ptr<eng::ImageSheet> photoSheet;
     std::vector<Piece> pieces;  // piece k at index k - 1
 
     bool handFree = true;
@@ -289,8 +291,7 @@ struct PlayScene {
             p.picked = false;
             p.target = {static_cast<float>(row.targetPoint.x), static_cast<float>(row.targetPoint.y)};
         }
-        // Every piece is cut: the decoded photo is not needed any more.
-        sheet->pixels.reset();
+        photoSheet = sheet;
     }
 
     // The masks of pieces 1 to n, in order of k; those of the last visit when it played the same set.
@@ -557,6 +558,7 @@ struct PlayScene {
         p.image->x = p.target.x;
         p.image->y = p.target.y;
         setScale(p, fullSize());
+        closeSeams(p);
         sparkle->x = p.target.x;
         sparkle->y = p.target.y;
         // The sparkle is drawn where its emitter lies: over the piece it
@@ -574,6 +576,16 @@ struct PlayScene {
         testCompletion();
     }
 
+    // The piece lies over every piece placed before it: along their seams it
+    // is shown whole, so the finished board is the photo with nothing of the
+    // board behind showing through.
+    void closeSeams(Piece& p) {
+        std::vector<const eng::Image*> placed;
+        for (const Piece& other : pieces)
+            if (other.placed) placed.push_back(other.image.get());
+        p.image->closeSeamsOver(placed);
+    }
+
     void miss(Piece& p) {
         p.held = false;
         eng::rt().playSound(returnSound);
@@ -588,6 +600,8 @@ struct PlayScene {
         frameOverlay->toFront();
         frameOnTop = true;
         eng::rt().playSound(applauseSound);
+        // Nothing is cut any more.
+        if (photoSheet) photoSheet->pixels.reset();
     }
 
     void rewardStep() {

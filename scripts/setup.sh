@@ -4,6 +4,7 @@
 # otherwise it prints the one line to run and stops.
 set -e
 
+# mate-backgrounds brings real photographs that tests and benchmarks play.
 # clang's runtime (sanitizers, libFuzzer) is libclang-rt-dev: it comes from
 # the same source package as clang, so it always matches clang's version.
 PACKAGES="build-essential cmake pkg-config git
@@ -11,6 +12,7 @@ PACKAGES="build-essential cmake pkg-config git
   libcairo2-dev libfribidi-dev libharfbuzz-dev libexif-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev
   libjpeg-dev libpng-dev
+  mate-backgrounds
   xvfb xauth
   fonts-comfortaa fonts-dejavu-core fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei
   libfreetype-dev"
