@@ -10,7 +10,11 @@
 
 namespace eng {
 
-enum class Blend { Normal, Add, Subtract };
+// How a picture is drawn over what lies below. Multiply takes pictures whose
+// colours are premultiplied by their opacity: what lies below is multiplied
+// by (1 - a + c), a the opacity and c the colour after tint and opacity. It
+// darkens by the complement of c, and every renderer accepts it.
+enum class Blend { Normal, Add, Subtract, Multiply };
 
 struct DrawCommand {
     float srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // texture pixels
@@ -49,7 +53,8 @@ public:
     virtual void endFrame() = 0;
     // The last drawn frame's pixels inside the rectangle (device pixels).
     virtual Bitmap readPixels(int x, int y, int w, int h) = 0;
-    // Whether subtractive blending is available; when not, the engine falls back.
+    // Whether subtractive blending is available; where not, the particle
+    // system draws a multiplying look instead.
     virtual bool supportsBlend(Blend blend) const = 0;
 
     // Pictures: decoded honouring EXIF orientation.

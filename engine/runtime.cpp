@@ -105,11 +105,8 @@ void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, fl
     if (cmd.angle == -0.0f) cmd.angle = 0;
     cmd.r = tint.r, cmd.g = tint.g, cmd.b = tint.b, cmd.a = tint.a * alpha;
     cmd.blend = blend;
-    if (blend == Blend::Subtract && !backend_.supportsBlend(Blend::Subtract)) {
-        // Fallback where the renderer refuses subtraction: a darkening normal blend.
-        cmd.blend = Blend::Normal;
-        cmd.r *= 0.25f, cmd.g *= 0.25f, cmd.b *= 0.25f;
-    }
+    // A premultiplied picture's colour carries its opacity.
+    if (blend == Blend::Multiply) cmd.r *= cmd.a, cmd.g *= cmd.a, cmd.b *= cmd.a;
     backend_.draw(texture.id(), cmd);
 }
 

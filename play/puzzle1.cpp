@@ -662,7 +662,10 @@ struct PlayScene {
         burst->rotation = drawAngle();
         burst->x = e.x;
         burst->y = e.y;
-        burst->toFront();  // over the finished picture; the items and the frame go over it next frame
+        // Like the sparkle, the burst lies just below the back arrow, so that
+        // a burst near the corner never hides it.
+        burst->toFront();
+        backArrow->toFront();
         rewardItems[index].image->visible = false;
         eng::particles().startEmitter("E3", true);
         return true;

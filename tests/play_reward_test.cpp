@@ -1,7 +1,9 @@
 // Completion and the reward: applause once, at most 20 stars or bubbles
 // passing behind the frame, and bursts on a tap.
+#include <algorithm>
 #include <map>
 
+#include "play/rewardeffects.h"
 #include "play_fixture.h"
 
 namespace playtest {
@@ -158,6 +160,11 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         EXPECT_GE(burst->rotation, 0);
         EXPECT_LT(burst->rotation, 360);
         EXPECT_GT(eng::particles().particleCount(), particles);
+        // Drawn over the finished picture, just below the back arrow.
+        const auto layers = layerNames();
+        const auto below = std::find(layers.begin(), layers.end(), "backarrow");
+        ASSERT_NE(below, layers.begin());
+        EXPECT_EQ(scene().children()[static_cast<std::size_t>(below - layers.begin() - 1)], burst);
         if (it->name == "bubble") {
             EXPECT_GE(puzzle1::chosencolor, 1);
             EXPECT_LE(puzzle1::chosencolor, 6);
@@ -184,6 +191,57 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         }
         EXPECT_FALSE(it->x == before.x && it->y == before.y);
     }
+}
+
+// A splat darkens the picture below by the complement of its colour, as a
+// subtraction of that colour would over white, on a renderer that subtracts
+// and on one that does not (the headless one).
+TEST_F(PlayReward, ASplatIsDrawnInTheColourDrawnForItsBurst) {
+    int checked = 0;
+    for (int seconds : {0, 1, 2, 3}) {
+        PlayOptions o;
+        o.sideways = true;  // bubbles, whose bursts are splats
+        o.secondsBeforeVisit = seconds;
+        visit(o);
+        placeAll();
+        std::optional<eng::ObjectPtr> item;
+        for (int i = 0; i < 1500 && !item; ++i) {
+            app->frames(1);
+            item = itemOnTheBoard();
+        }
+        ASSERT_TRUE(item);
+        const auto at = touchPointOn(**item);
+        ASSERT_TRUE(at);
+        // The small splats are made clear, so the large one is drawn alone.
+        eng::particles().typeProperties("SmallSplats")->startAlpha = 0;
+        touch(eng::Phase::Began, *at);
+        const auto burst = eng::particles().emitter("E3");
+        ASSERT_TRUE(burst);
+        const eng::Particle* splat = nullptr;
+        for (const auto& p : burst->particles())
+            if (p.type->name == "BigSplat") splat = &p;
+        ASSERT_TRUE(splat);
+        // Its centre, where no item lies.
+        bool alone = true;
+        for (const auto& r : rewardObjects()) alone &= !(r->visible && r->contains(splat->x, splat->y));
+        if (!alone) continue;
+        const eng::Fit& fit = rt().fit();
+        const int x = static_cast<int>(fit.offsetX + splat->x * fit.factor);
+        const int y = static_cast<int>(fit.offsetY + splat->y * fit.factor);
+        const Rgb drawn = pixelAt(app->shot(), x, y);
+        burst->visible = false;
+        const Rgb below = pixelAt(app->shot(), x, y);
+        burst->visible = true;
+        const eng::Color colour = splat->colour();
+        EXPECT_FLOAT_EQ(splat->startColour.g, play::splatColour(puzzle1::chosencolor).g);
+        const auto darkened = [&](int under, float c) {
+            return static_cast<int>(std::lround(under * (1 - splat->alpha * c)));
+        };
+        expectPixelNear(drawn, {darkened(below.r, colour.r), darkened(below.g, colour.g), darkened(below.b, colour.b)},
+                        3, "colour " + std::to_string(puzzle1::chosencolor));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(PlayReward, APlacementSparklesAtTheTargetPoint) {

@@ -270,6 +270,7 @@ public:
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         if (c.blend == Blend::Add) mode = SDL_BLENDMODE_ADD;
         if (c.blend == Blend::Subtract) mode = subtractOk_ ? subtract_ : SDL_BLENDMODE_BLEND;
+        if (c.blend == Blend::Multiply) mode = SDL_BLENDMODE_MUL;
         if (mode == SDL_BLENDMODE_BLEND && toByte(c.a) == 255 && opaque_.count(id)) mode = SDL_BLENDMODE_NONE;
         if (SDL_SetTextureBlendMode(t, mode) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         const SDL_Rect src{static_cast<int>(c.srcX + 0.5f), static_cast<int>(c.srcY + 0.5f),
