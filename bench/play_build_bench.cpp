@@ -101,9 +101,12 @@ void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
         app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
         if (app.rt().scenes().current() != "title") throw std::runtime_error("the back arrow did not leave");
     }
-    std::printf("first build of the run (art and masks decoded too):     %7.2f ms, of which decoding %.2f ms\n",
-                firstBuild, firstDecode);
-    std::printf("whole build, later visits (decode, cut, mask, textures):%7.2f ms  (target 50 ms)\n", median(build));
+    // An entry may stall the loop by at most two frames.
+    const double target = 2 * app.rt().frameMs();
+    std::printf("first build of the run (art and masks decoded too):     %7.2f ms  (target %.0f ms), of which decoding %.2f ms\n",
+                firstBuild, target, firstDecode);
+    std::printf("whole build, later visits (decode, cut, mask, textures):%7.2f ms  (target %.0f ms)\n", median(build),
+                target);
     std::printf("  of which decoding the slot photo:                      %7.2f ms\n", median(decode));
     std::printf("  of which making textures:                              %7.2f ms\n", median(upload));
 }
