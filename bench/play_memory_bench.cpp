@@ -4,6 +4,9 @@
 // twenty seconds, and the back arrow. The run is headless and deterministic,
 // so the script that places the pieces is found by running it again with one
 // more placement each time and reading the display list it dumps.
+//
+//   play_memory_bench [WxH PIECES SHOTS]  another window and piece count, and
+//                                         screenshots of the play into folder SHOTS
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kPieces = 24;
-constexpr int kFactor = 4;
+int kPieces = 24;
+int kFactor = 4;
+std::string kWindow = "1440x960";
 constexpr double kTargetMb = 110;
 constexpr const char* kPhotograph = "/usr/share/backgrounds/mate/nature/LadyBird.jpg";
 
@@ -62,7 +66,7 @@ Run runGame(const fs::path& dataDir, const fs::path& folder, const std::string& 
     const fs::path scriptFile = folder / "script.txt", dumpFile = folder / "dump.json";
     std::ofstream(scriptFile) << script << "dump " << dumpFile.string() << "\n";
     fs::remove(dumpFile);
-    const std::string window = "1440x960", frameCount = std::to_string(frames);
+    const std::string window = kWindow, frameCount = std::to_string(frames);
     const pid_t child = fork();
     if (child == 0) {
         const std::string data = dataDir.string(), file = scriptFile.string();
@@ -109,7 +113,9 @@ bool placed(const json& piece, int k) {
 // A content point on piece k's shape as it lies, nearest its reference point.
 std::pair<float, float> pointOn(const json& piece, int k) {
     const auto mask = eng::sdl::decodeImageFile(
-        (fs::path(JIGWELL_RESOURCE_DIR) / ("24p" + std::to_string(k) + "@4x.png")).string());
+        (fs::path(JIGWELL_RESOURCE_DIR) /
+         (std::to_string(kPieces) + "p" + std::to_string(k) + "@" + std::to_string(kFactor) + "x.png"))
+            .string());
     if (!mask) throw std::runtime_error("no mask for piece " + std::to_string(k));
     const auto& row = play::pieceTable(kPieces).piece(k);
     const float w = piece["width"], h = piece["height"], scale = piece["xScale"];
@@ -138,7 +144,18 @@ std::string drag(std::pair<float, float> from, float toX, float toY) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::string shots;
+    if (argc == 4) {
+        kWindow = argv[1];
+        kPieces = std::stoi(argv[2]);
+        shots = argv[3];
+        // The 4x set from about 2.86 screen pixels per content unit.
+        kFactor = std::stoi(kWindow) / 480.0 > 1 / 0.35 ? 4 : 2;
+    }
+    auto shot = [&](const std::string& name) {
+        return shots.empty() ? std::string() : "shot " + (fs::path(shots) / name).string() + "\n";
+    };
     ScratchFolder scratch("jigwell-memory");
     const fs::path dataDir = scratch.path() / "data";
     writeSlot(dataDir);
@@ -164,18 +181,21 @@ int main() {
         frames += 7;
         run = runGame(dataDir, scratch.path(), script, frames);
     }
+    script += shot("finished.png");
     // The reward for twenty seconds, taps here and there on the board, then the back arrow.
     for (int second = 0; second < 20; ++second) {
         const int x = 140 + (second * 53) % 300, y = 60 + (second * 37) % 200;
         script += "press " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\nrelease " + std::to_string(x) +
-                  " " + std::to_string(y) + "\nwait 29\n";
+                  " " + std::to_string(y) + "\nwait 9\n" + shot("reward" + std::to_string(second) + ".png") +
+                  "wait 20\n";
         frames += 30;
     }
     script += "press 443 301\nwait 1\nrelease 443 301\nwait 45\n";
     frames += 46;
     run = runGame(dataDir, scratch.path(), script, frames);
     const std::string scene = run.dump["scene"].is_string() ? run.dump["scene"].get<std::string>() : "";
-    std::printf("peak memory of the game binary, 24 pieces at the 4x set, 1440 x 960, LadyBird photo\n");
+    std::printf("peak memory of the game binary, %d pieces at the %dx set, %s, LadyBird photo\n", kPieces, kFactor,
+                kWindow.c_str());
     std::printf("  start-up to home, all placed, reward, home again: %6.1f MB (target %.0f MB)%s\n",
                 static_cast<double>(run.peakKb) / 1024.0, kTargetMb,
                 static_cast<double>(run.peakKb) / 1024.0 > kTargetMb ? "  OVER" : "");
