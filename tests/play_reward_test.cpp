@@ -31,6 +31,17 @@ protected:
                 if (!items.count(o.get())) items[o.get()] = Item{o.get(), {o->x, o->y}};
         }
     }
+    // Visits with o, places every piece and waits for an item over the board.
+    std::optional<eng::ObjectPtr> finishAndWaitForAnItemOnTheBoard(const PlayOptions& o) {
+        visit(o);
+        placeAll();
+        std::optional<eng::ObjectPtr> item;
+        for (int i = 0; i < 1500 && !item; ++i) {
+            app->frames(1);
+            item = itemOnTheBoard();
+        }
+        return item;
+    }
     std::optional<eng::ObjectPtr> itemOnTheBoard() {
         for (const auto& o : rewardObjects())
             if (o->visible && o->x > 130 && o->x < 440 && o->y > 40 && o->y < 280) return o;
@@ -128,13 +139,7 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
     for (int seconds : {0, 1, 2, 3}) {
         PlayOptions o;
         o.secondsBeforeVisit = seconds;
-        visit(o);
-        placeAll();
-        std::optional<eng::ObjectPtr> item;
-        for (int i = 0; i < 1500 && !item; ++i) {
-            app->frames(1);
-            item = itemOnTheBoard();
-        }
+        const auto item = finishAndWaitForAnItemOnTheBoard(o);
         ASSERT_TRUE(item);
         const eng::ObjectPtr it = *item;
         const auto onItem = touchPointOn(*it);
@@ -202,13 +207,7 @@ TEST_F(PlayReward, ASplatIsDrawnInTheColourDrawnForItsBurst) {
         PlayOptions o;
         o.sideways = true;  // bubbles, whose bursts are splats
         o.secondsBeforeVisit = seconds;
-        visit(o);
-        placeAll();
-        std::optional<eng::ObjectPtr> item;
-        for (int i = 0; i < 1500 && !item; ++i) {
-            app->frames(1);
-            item = itemOnTheBoard();
-        }
+        const auto item = finishAndWaitForAnItemOnTheBoard(o);
         ASSERT_TRUE(item);
         const auto at = touchPointOn(**item);
         ASSERT_TRUE(at);
