@@ -25,6 +25,11 @@ struct DrawCommand {
     Blend blend = Blend::Normal;
 };
 
+// A rectangle of device pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // Input as the backend sees it; touch positions are device pixels.
 struct InputEvent {
     enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Key, FocusLost, Resized, Quit };
@@ -51,6 +56,17 @@ public:
     virtual void beginFrame(float r, float g, float b) = 0;
     virtual void draw(int texture, const DrawCommand& command) = 0;
     virtual void endFrame() = 0;
+    // Whether the output still holds the last frame when the next one begins,
+    // so that a frame may redraw only what changed (a software surface does;
+    // a window's buffers need not).
+    virtual bool keepsFrame() const { return false; }
+    // Clears the area to the colour and keeps every draw inside it until
+    // endArea: a frame that keeps the last one redraws its changed areas so.
+    virtual void beginArea(const PixelRect& area, float r, float g, float b) {
+        (void)area;
+        beginFrame(r, g, b);
+    }
+    virtual void endArea() {}
     // The last drawn frame's pixels inside the rectangle (device pixels).
     virtual Bitmap readPixels(int x, int y, int w, int h) = 0;
     // Whether subtractive blending is available; where not, the particle

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/resample.h"
 #include "engine/runtime.h"
 
 namespace eng {
@@ -704,13 +705,18 @@ std::shared_ptr<T> adopt(Group* parent, std::shared_ptr<T> obj) {
 
 }  // namespace
 
-std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data) {
+std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
+                                          float shownAt) {
     auto& r = Runtime::current();
     auto decoded = r.decodeFile(file, dir, true);
     if (!decoded) {
         r.reportError("cannot load image sheet '" + file + "'");
         return nullptr;
     }
+    const int shownWidth = static_cast<int>(std::lround(data.sheetContentWidth * shownAt));
+    const int shownHeight = static_cast<int>(std::lround(data.sheetContentHeight * shownAt));
+    if (shownAt > 0 && decoded->width > shownWidth && decoded->height > shownHeight)
+        *decoded = shrunk(*decoded, shownWidth, shownHeight);
     auto sheet = std::make_shared<ImageSheet>();
     sheet->file = file;
     sheet->dir = dir;
@@ -749,12 +755,17 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float wi
     img->width = width;
     img->height = height;
     if (Runtime::exists()) {
-        img->texture = Runtime::current().loadTexture(file, dir);
+        auto& r = Runtime::current();
+        const float f = r.fit().factor;
+        img->texture = width > 0 && height > 0
+                           ? r.loadTextureShownAt(file, dir, static_cast<int>(std::lround(width * f)),
+                                                  static_cast<int>(std::lround(height * f)))
+                           : r.loadTexture(file, dir);
         if (img->texture) {
             img->srcW = static_cast<float>(img->texture->width());
             img->srcH = static_cast<float>(img->texture->height());
         } else {
-            Runtime::current().reportError("cannot load image '" + file + "'");
+            r.reportError("cannot load image '" + file + "'");
         }
     }
     return adopt(parent, img);

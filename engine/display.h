@@ -75,8 +75,11 @@ struct ImageSheet {
     std::shared_ptr<Texture> texture;
     std::shared_ptr<const Bitmap> pixels;  // the decoded picture, for masked cuts
 };
-// Loads the sheet's picture (variant chosen by the screen), nullptr when it cannot be read.
-std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data);
+// Loads the sheet's picture (variant chosen by the screen), nullptr when it
+// cannot be read. shownAt, when given, is the device pixels per sheet unit
+// it is shown at: a picture that holds more is shrunk to that once.
+std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
+                                          float shownAt = 0);
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir = Dir::Resource);
 
 class Object : public std::enable_shared_from_this<Object> {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/resample.h"
 #include "engine/scenes.h"
 
 namespace eng {
@@ -107,7 +108,10 @@ void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, fl
     cmd.blend = blend;
     // A premultiplied picture's colour carries its opacity.
     if (blend == Blend::Multiply) cmd.r *= cmd.a, cmd.g *= cmd.a, cmd.b *= cmd.a;
-    backend_.draw(texture.id(), cmd);
+    if (record_)
+        record_->push_back(RecordedDraw{texture.id(), cmd});
+    else
+        backend_.draw(texture.id(), cmd);
 }
 
 // ---- Runtime ----
@@ -473,6 +477,24 @@ std::shared_ptr<Texture> Runtime::loadTexture(const std::string& file, Dir dir) 
     return tex;
 }
 
+std::shared_ptr<Texture> Runtime::loadTextureShownAt(const std::string& file, Dir dir, int pixelWidth,
+                                                     int pixelHeight) {
+    const std::string path = resolveFile(file, dir, true);
+    const std::string key = path + "#" + std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight);
+    const bool share = dir == Dir::Resource;
+    if (share) {
+        auto it = textures_.find(key);
+        if (it != textures_.end())
+            if (auto t = it->second.lock()) return t;
+    }
+    auto bmp = backend_->decodeImage(path);
+    if (!bmp) return nullptr;
+    if (bmp->width > pixelWidth && bmp->height > pixelHeight) *bmp = shrunk(*bmp, pixelWidth, pixelHeight);
+    auto tex = makeTexture(*bmp);
+    if (tex && share) textures_[key] = tex;
+    return tex;
+}
+
 void Runtime::reportError(const std::string& message) {
     ++errors_;
     std::fprintf(stderr, "jigwell: %s\n", message.c_str());
@@ -499,10 +521,39 @@ void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, floa
 }
 
 void Runtime::drawFrame(bool withOverlay) {
-    backend_->beginFrame(0, 0, 0);
-    DrawContext ctx(*backend_, fit_);
+    std::vector<RecordedDraw> frame;
+    DrawContext ctx(*backend_, fit_, &frame);
     drawObject(ctx, *stage_, Affine{}, 1);
     if (withOverlay) drawObject(ctx, *overlay_, Affine{}, 1);
+    drawChanges(frame);
+    if (backend_->keepsFrame())
+        lastFrame_ = DrawnFrame{backend_->outputWidth(), backend_->outputHeight(), std::move(frame)};
+}
+
+// Beyond this share of the output, one whole frame costs less than its parts.
+constexpr double kMostChangedShare = 0.6;
+
+void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    std::vector<PixelRect> areas;
+    bool whole = !backend_->keepsFrame() || !lastFrame_ || lastFrame_->width != w || lastFrame_->height != h;
+    if (!whole) {
+        areas = changedAreas(lastFrame_->draws, frame, w, h);
+        double changed = 0;
+        for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
+        whole = changed > kMostChangedShare * w * h;
+    }
+    if (whole) {
+        backend_->beginFrame(0, 0, 0);
+        for (const RecordedDraw& d : frame) backend_->draw(d.texture, d.command);
+        return;
+    }
+    for (const PixelRect& area : areas) {
+        backend_->beginArea(area, 0, 0, 0);
+        for (const RecordedDraw& d : frame)
+            if (intersects(drawBounds(d.command), area)) backend_->draw(d.texture, d.command);
+        backend_->endArea();
+    }
 }
 
 void Runtime::render() {

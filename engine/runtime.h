@@ -16,6 +16,7 @@
 #include "engine/content.h"
 #include "engine/display.h"
 #include "engine/fit.h"
+#include "engine/framediff.h"
 
 namespace eng {
 
@@ -52,7 +53,9 @@ Affine worldTransform(const Object& o);
 // What an object uses to draw itself.
 class DrawContext {
 public:
-    DrawContext(Backend& backend, const Fit& fit) : backend_(backend), fit_(fit) {}
+    // Draws go to `record` when given, for the runtime to draw afterwards.
+    DrawContext(Backend& backend, const Fit& fit, std::vector<RecordedDraw>* record = nullptr)
+        : backend_(backend), fit_(fit), record_(record) {}
     // Draws the texture's pixel rectangle onto the rectangle (lx, ly, lw, lh)
     // of the object's own units.
     void drawTexture(const Texture& texture, float srcX, float srcY, float srcW, float srcH, float lx,
@@ -64,6 +67,7 @@ public:
 private:
     Backend& backend_;
     const Fit& fit_;
+    std::vector<RecordedDraw>* record_;
 };
 
 struct KeyEvent {
@@ -133,8 +137,11 @@ public:
     // Draws the frame and shows it.
     void render();
     // Draws the frame without showing it, so its pixels can be read back;
-    // without the overlay it shows only what the game itself drew.
+    // without the overlay it shows only what the game itself drew. Where the
+    // backend keeps its last frame, only what changed since is drawn again.
     void drawFrame(bool withOverlay);
+    // The next frame is drawn whole.
+    void redrawWhole() { lastFrame_.reset(); }
 
     // One-shot timers; ids above 0.
     int performWithDelay(double ms, std::function<void()> fn);
@@ -188,6 +195,10 @@ public:
 
     // Images: a texture for the file at the screen's variant, shared while in use.
     std::shared_ptr<Texture> loadTexture(const std::string& file, Dir dir);
+    // The same, shrunk once to the device pixels it is shown at (pixelWidth x
+    // pixelHeight at scale 1) when the variant holds more, so it is drawn as
+    // a plain copy; shared by file and size while in use.
+    std::shared_ptr<Texture> loadTextureShownAt(const std::string& file, Dir dir, int pixelWidth, int pixelHeight);
     std::shared_ptr<Texture> makeTexture(const Bitmap& bitmap);
     std::optional<Bitmap> decodeFile(const std::string& file, Dir dir, bool variant);
     std::string resolveFile(const std::string& file, Dir dir, bool variant) const;
@@ -240,6 +251,7 @@ private:
     void runTimers();
     void runTweens();
     void drawObject(DrawContext& ctx, Object& o, const Affine& parent, float alpha);
+    void drawChanges(const std::vector<RecordedDraw>& frame);
     void advanceSprites(Object& o);
 
     std::shared_ptr<Backend> backend_;
@@ -263,6 +275,11 @@ private:
     std::map<int, std::string> soundFiles_;
     std::vector<PlayedSound> played_;
     std::map<std::string, std::weak_ptr<Texture>> textures_;
+    struct DrawnFrame {
+        int width, height;
+        std::vector<RecordedDraw> draws;
+    };
+    std::optional<DrawnFrame> lastFrame_;  // what the output holds, where it keeps it
     int errors_ = 0;
     bool exitRequested_ = false;
     std::map<std::type_index, std::shared_ptr<void>> services_;  // last member: freed first

@@ -167,8 +167,11 @@ struct PlayScene {
         if (!readSettings()) return giveUp();
         shell::seedRandom();
         pieceSet = play::pieceSetFor(eng::rt().contentScale());
+        // The photo is kept at the size a placed piece shows it, so placed
+        // pieces and the help picture are drawn as plain copies.
+        const float shownAt = static_cast<float>(pieceSet.displayScale) * eng::rt().fit().factor;
         auto sheet = eng::newImageSheet(shell::slotPhotoName(slot), eng::Dir::Documents,
-                                        imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)));
+                                        imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)), shownAt);
         if (!sheet || !sheet->texture) return giveUp();
         setInitialState();
         addBoard(sheet);

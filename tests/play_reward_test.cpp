@@ -243,6 +243,37 @@ TEST_F(PlayReward, ASplatIsDrawnInTheColourDrawnForItsBurst) {
     EXPECT_GT(checked, 0);
 }
 
+// Each frame of a visit, drawn from what changed since the last one, is the
+// frame drawn whole: pieces picked up, carried, placed with their sparkle,
+// the reward items and their bursts.
+TEST_F(PlayReward, EveryFrameOfAVisitDrawnFromItsChangesIsTheWholeFrame) {
+    for (bool sideways : {false, true}) {
+        PlayOptions o;
+        o.pieces = 12;
+        o.sideways = sideways;
+        visit(o);
+        app->shot();
+        for (auto ks = visibleUnplaced(); !ks.empty(); ks = visibleUnplaced()) {
+            const Point offset = pickUp(ks.front());
+            EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "picked up";
+            const Point t = target(ks.front());
+            touch(eng::Phase::Moved, {t.x + offset.x - 30, t.y + offset.y}, 2);
+            EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "carried";
+            touch(eng::Phase::Moved, {t.x + offset.x, t.y + offset.y}, 3);
+            touch(eng::Phase::Ended, {t.x + offset.x, t.y + offset.y});
+            EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "placed";
+        }
+        for (int second = 0; second < 8; ++second) {
+            if (const auto item = itemOnTheBoard())
+                if (const auto at = touchPointOn(**item)) touch(eng::Phase::Began, *at), touch(eng::Phase::Ended, *at);
+            for (int frame = 0; frame < 30; frame += 10) {
+                app->frames(10);
+                EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "reward, second " << second;
+            }
+        }
+    }
+}
+
 TEST_F(PlayReward, APlacementSparklesAtTheTargetPoint) {
     visit();
     const auto sparkle = eng::particles().emitter("E1");

@@ -313,6 +313,18 @@ public:
         SDL_RenderGeometry(renderer_, t, v, 4, corners, 6);
     }
 
+    bool keepsFrame() const override { return headless_; }
+
+    void beginArea(const PixelRect& area, float r, float g, float b) override {
+        const SDL_Rect rect{area.x, area.y, area.w, area.h};
+        SDL_RenderSetClipRect(renderer_, &rect);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
+                               static_cast<Uint8>(b * 255), 255);
+        SDL_RenderFillRect(renderer_, &rect);
+    }
+
+    void endArea() override { SDL_RenderSetClipRect(renderer_, nullptr); }
+
     void endFrame() override {
         if (!headless_) SDL_RenderPresent(renderer_);
     }
