@@ -261,31 +261,45 @@ void cutOnePixelPerMaskPixel(const Bitmap& source, const Cut& cut, const Mask& m
 
 // Any other scale: the mask is sampled bilinearly, so edges stay smooth at any
 // photo resolution. Cut pixel (px, py) samples the mask at
-// ((px + 0.5) unitsX + maskX0 - 0.5, (py + 0.5) unitsY + maskY0 - 0.5).
+// ((px + 0.5) unitsX + maskX0 - 0.5, (py + 0.5) unitsY + maskY0 - 0.5): each
+// row of the mask is blended down once, then sampled across at columns
+// worked out once for the whole cut.
 void cutSampled(const Bitmap& source, const Cut& cut, const Mask& m, float maskX0, float maskY0, float unitsX,
                 float unitsY, Bitmap& out) {
     std::fill(out.rgba.begin(), out.rgba.end(), std::uint8_t{0});
+    std::vector<int> column(static_cast<std::size_t>(cut.width));
+    std::vector<float> across(static_cast<std::size_t>(cut.width));
+    for (int px = 0; px < cut.width; ++px) {
+        const float mx = (static_cast<float>(px) + 0.5f) * unitsX + maskX0 - 0.5f;
+        column[static_cast<std::size_t>(px)] = static_cast<int>(std::floor(mx));
+        across[static_cast<std::size_t>(px)] = mx - std::floor(mx);
+    }
+    // The mask row between two mask rows, one column wider on each side.
+    std::vector<float> blended(static_cast<std::size_t>(m.width) + 2);
     for (int py = 0; py < cut.height; ++py) {
         const int sy = cut.y0 + py;
         if (sy < 0 || sy >= source.height) continue;
-        const float my = (py + 0.5f) * unitsY + maskY0 - 0.5f;
+        const float my = (static_cast<float>(py) + 0.5f) * unitsY + maskY0 - 0.5f;
         const int myi = static_cast<int>(std::floor(my));
         const float fy = my - static_cast<float>(myi);
+        for (int mx = -1; mx <= m.width; ++mx)
+            blended[static_cast<std::size_t>(mx + 1)] = m.at(mx, myi) * (1 - fy) + m.at(mx, myi + 1) * fy;
+        auto maskAt = [&](int mx) {
+            return mx < -1 || mx > m.width ? 0.0f : blended[static_cast<std::size_t>(mx + 1)];
+        };
+        const std::uint8_t* row = source.pixel(0, sy);
+        std::uint8_t* dst = out.pixel(0, py);
         for (int px = 0; px < cut.width; ++px) {
             const int sx = cut.x0 + px;
             if (sx < 0 || sx >= source.width) continue;
-            const float mx = (px + 0.5f) * unitsX + maskX0 - 0.5f;
-            const int mxi = static_cast<int>(std::floor(mx));
-            const float fx = mx - static_cast<float>(mxi);
-            const float top = m.at(mxi, myi) * (1 - fx) + m.at(mxi + 1, myi) * fx;
-            const float bottom = m.at(mxi, myi + 1) * (1 - fx) + m.at(mxi + 1, myi + 1) * fx;
-            const float cover = top * (1 - fy) + bottom * fy;
-            const std::uint8_t* src = source.pixel(sx, sy);
-            std::uint8_t* dst = out.pixel(px, py);
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = static_cast<std::uint8_t>(src[3] * cover / 255.0f + 0.5f);
+            const int mxi = column[static_cast<std::size_t>(px)];
+            const float fx = across[static_cast<std::size_t>(px)];
+            const float cover = maskAt(mxi) * (1 - fx) + maskAt(mxi + 1) * fx;
+            if (cover <= 0) continue;
+            const std::uint8_t* src = row + static_cast<std::ptrdiff_t>(sx) * 4;
+            std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(px) * 4;
+            d[0] = src[0], d[1] = src[1], d[2] = src[2];
+            d[3] = static_cast<std::uint8_t>(src[3] * cover / 255.0f + 0.5f);
         }
     }
 }
