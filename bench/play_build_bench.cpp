@@ -3,6 +3,7 @@
 // and of their parts, and beside the cut the time of a plain copy of as
 // many bytes as the cut writes.
 #include <cstring>
+#include <thread>
 
 #include "bench/play_bench.h"
 #include "engine/display.h"
@@ -165,9 +166,32 @@ void timeCut(TimedBackend& backend) {
     std::printf("  their textures, made afterwards:                       %7.2f ms\n", median(upload));
 }
 
-}  // namespace
+// The first visit of a run whose start-up asked for the play scene's art
+// ahead, after a home screen shown at 30 frames a second until the worker
+// was done.
+void timeFirstBuildAfterDecodingAhead() {
+    playbench::BenchApp app(1440, 960);
+    app.prepareSlot(kPieces, 1540, 1280);
+    const auto asked = Clock::now();
+    puzzle1::decodeAhead();
+    int frames = 0;
+    for (; app.rt().decodingAhead() > 0; ++frames) {
+        app.rt().step();
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(app.rt().frameMs()));
+    }
+    const double aheadMs = msSince(asked);
+    const auto t = Clock::now();
+    if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
+    const double ms = msSince(t);
+    std::printf("first build after decoding ahead (worker done in %.0f ms, %d frames of home screen):\n", aheadMs,
+                frames);
+    std::printf("                                                         %7.2f ms  (target %.0f ms)\n", ms,
+                2 * app.rt().frameMs());
+}
 
-int main() {
+// Builds, cuts and the first entries of runs: each with its own runtime,
+// one at a time.
+void timeBuildsAndCut() {
     std::shared_ptr<TimedBackend> timed;
     // 3 device pixels per content unit: the 4x set.
     playbench::BenchApp app(1440, 960, [&timed](std::shared_ptr<eng::Backend> inner) {
@@ -178,5 +202,12 @@ int main() {
     std::printf("play scene build, 24 pieces, 4x set, 1540 x 1280 photo, median of %d\n", kRuns);
     timeWholeBuild(app, *timed);
     timeCut(*timed);
+}
+
+}  // namespace
+
+int main() {
+    timeBuildsAndCut();
+    timeFirstBuildAfterDecodingAhead();
     return 0;
 }

@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/decodeahead.h"
 #include "engine/resample.h"
 #include "engine/runtime.h"
 
@@ -274,19 +276,25 @@ void cutSampled(const Bitmap& source, const Cut& cut, const Mask& m, float maskX
         column[static_cast<std::size_t>(px)] = static_cast<int>(std::floor(mx));
         across[static_cast<std::size_t>(px)] = mx - std::floor(mx);
     }
-    // The mask row between two mask rows, one column wider on each side.
-    std::vector<float> blended(static_cast<std::size_t>(m.width) + 2);
+    // The mask row between two mask rows, over the columns the cut reads.
+    const int firstColumn = cut.width ? column.front() : 0, lastColumn = cut.width ? column.back() + 1 : 0;
+    std::vector<float> blended(static_cast<std::size_t>(lastColumn - firstColumn + 1));
     for (int py = 0; py < cut.height; ++py) {
         const int sy = cut.y0 + py;
         if (sy < 0 || sy >= source.height) continue;
         const float my = (static_cast<float>(py) + 0.5f) * unitsY + maskY0 - 0.5f;
         const int myi = static_cast<int>(std::floor(my));
         const float fy = my - static_cast<float>(myi);
-        for (int mx = -1; mx <= m.width; ++mx)
-            blended[static_cast<std::size_t>(mx + 1)] = m.at(mx, myi) * (1 - fy) + m.at(mx, myi + 1) * fy;
-        auto maskAt = [&](int mx) {
-            return mx < -1 || mx > m.width ? 0.0f : blended[static_cast<std::size_t>(mx + 1)];
+        const auto maskRow = [&m](int y) {
+            return y >= 0 && y < m.height ? m.values.data() + static_cast<std::size_t>(y) * m.width : nullptr;
         };
+        const std::uint8_t *upper = maskRow(myi), *lower = maskRow(myi + 1);
+        for (int mx = firstColumn; mx <= lastColumn; ++mx) {
+            const bool inside = mx >= 0 && mx < m.width;
+            const float a = inside && upper ? upper[mx] : 0.0f, b = inside && lower ? lower[mx] : 0.0f;
+            blended[static_cast<std::size_t>(mx - firstColumn)] = a * (1 - fy) + b * fy;
+        }
+        auto maskAt = [&](int mx) { return blended[static_cast<std::size_t>(mx - firstColumn)]; };
         const std::uint8_t* row = source.pixel(0, sy);
         std::uint8_t* dst = out.pixel(0, py);
         for (int px = 0; px < cut.width; ++px) {
@@ -306,8 +314,10 @@ void cutSampled(const Bitmap& source, const Cut& cut, const Mask& m, float maskX
 
 bool isWhole(float v) { return v == std::floor(v); }
 
+}  // namespace
+
 // The mask pixels that let anything through; empty (x1 <= x0) when none do.
-Mask::Bounds shownBounds(const Mask& m) {
+Mask::Bounds shownMaskBounds(const Mask& m) {
     Mask::Bounds b{m.width, m.height, 0, 0};
     for (int y = 0; y < m.height; ++y) {
         const std::uint8_t* row = m.values.data() + static_cast<std::size_t>(y) * m.width;
@@ -329,6 +339,8 @@ Mask::Bounds shownBounds(const Mask& m) {
     }
     return b;
 }
+
+namespace {
 
 // The pixels [p0, p1) of a row of n frame pixels, `units` image units each,
 // that hold the image units [u0, u1). The ends are moved out to a grid of 16
@@ -478,7 +490,7 @@ void Image::cutUnderMask(const std::vector<const Image*>& beneath) {
     const float mx0 = -(width / 2 + maskX) + m->width / 2.0f;
     const float my0 = -(height / 2 + maskY) + m->height / 2.0f;
     const bool exact = ux == 1 && uy == 1 && isWhole(mx0) && isWhole(my0);
-    const Mask::Bounds shown = m->shown ? *m->shown : shownBounds(*m);
+    const Mask::Bounds shown = m->shown ? *m->shown : shownMaskBounds(*m);
     if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) return;
     // The shown units, widened by the reach of a bilinear sample.
     const float reach = exact ? 0.0f : 1.0f;
@@ -509,6 +521,11 @@ void Image::cutUnderMask(const std::vector<const Image*>& beneath) {
 // ---- Rect ----
 
 namespace {
+
+// The rasterised rectangles in use, by what they were drawn from.
+struct SharedShapes {
+    std::map<std::string, std::weak_ptr<Texture>> byKey;
+};
 
 // A rounded rectangle rasterised at device resolution with an antialiased edge.
 Bitmap rasteriseRect(int w, int h, float radius, float stroke, Color fill, Color line) {
@@ -560,8 +577,14 @@ void Rect::draw(DrawContext& ctx, const Affine& world, float a) {
                   fill.g, fill.b, fill.a, stroke.r, stroke.g, stroke.b, stroke.a);
     if (!shape_ || shapeKey_ != key) {
         if (!Runtime::exists()) return;
-        shape_ = Runtime::current().makeTexture(rasteriseRect(
-            pw, ph, kind == Kind::RoundedRect ? cornerRadius * unit : 0, strokeWidth * unit, fill, stroke));
+        // Rectangles of the same size and look share one picture.
+        auto& shared = Runtime::current().service<SharedShapes>().byKey[key];
+        shape_ = shared.lock();
+        if (!shape_) {
+            shape_ = Runtime::current().makeTexture(rasteriseRect(
+                pw, ph, kind == Kind::RoundedRect ? cornerRadius * unit : 0, strokeWidth * unit, fill, stroke));
+            shared = shape_;
+        }
         shapeKey_ = key;
     }
     if (shape_)
@@ -742,22 +765,13 @@ std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, cons
 
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir) {
     auto& r = Runtime::current();
+    if (auto ahead = r.takeMaskDecodedAhead(file, dir)) return ahead;
     auto decoded = r.decodeFile(file, dir, false);
     if (!decoded) {
         r.reportError("cannot load mask '" + file + "'");
         return nullptr;
     }
-    auto m = std::make_shared<Mask>();
-    m->width = decoded->width;
-    m->height = decoded->height;
-    m->values.resize(static_cast<std::size_t>(m->width) * m->height);
-    for (std::size_t i = 0; i < m->values.size(); ++i) {
-        const std::uint8_t* p = &decoded->rgba[i * 4];
-        // Luminance times opacity: white shows, black and transparent hide.
-        m->values[i] = static_cast<std::uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 * p[3] / 255);
-    }
-    m->shown = shownBounds(*m);
-    return m;
+    return maskFromPicture(*decoded);
 }
 
 std::shared_ptr<Group> newGroup(Group* parent) { return adopt(parent, std::make_shared<Group>()); }

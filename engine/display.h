@@ -81,6 +81,8 @@ struct ImageSheet {
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
                                           float shownAt = 0);
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir = Dir::Resource);
+// The mask pixels that let anything through, [x0, x1) x [y0, y1); empty when none do.
+Mask::Bounds shownMaskBounds(const Mask& m);
 
 class Object : public std::enable_shared_from_this<Object> {
 public:

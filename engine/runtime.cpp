@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/decodeahead.h"
 #include "engine/resample.h"
 #include "engine/scenes.h"
 
@@ -132,8 +133,10 @@ Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options
 }
 
 Runtime::~Runtime() {
-    // Scenes end first, while everything they registered with still stands;
-    // then the services, then the display list while the backend still exists.
+    // The worker stops first; scenes end next, while everything they
+    // registered with still stands; then the services, then the display list
+    // while the backend still exists.
+    ahead_.reset();
     scenes_.reset();
     services_.clear();
     timers_.clear();
@@ -451,7 +454,10 @@ std::string Runtime::resolveFile(const std::string& file, Dir dir, bool variant)
 }
 
 std::optional<Bitmap> Runtime::decodeFile(const std::string& file, Dir dir, bool variant) {
-    return backend_->decodeImage(resolveFile(file, dir, variant));
+    const std::string path = resolveFile(file, dir, variant);
+    if (ahead_)
+        if (auto decoded = ahead_->takePicture(path, 0, 0)) return decoded;
+    return backend_->decodeImage(path);
 }
 
 std::shared_ptr<Texture> Runtime::makeTexture(const Bitmap& bitmap) {
@@ -487,12 +493,42 @@ std::shared_ptr<Texture> Runtime::loadTextureShownAt(const std::string& file, Di
         if (it != textures_.end())
             if (auto t = it->second.lock()) return t;
     }
-    auto bmp = backend_->decodeImage(path);
+    auto bmp = ahead_ ? ahead_->takePicture(path, pixelWidth, pixelHeight) : std::nullopt;
+    if (!bmp) bmp = backend_->decodeImage(path);
     if (!bmp) return nullptr;
     if (bmp->width > pixelWidth && bmp->height > pixelHeight) *bmp = shrunk(*bmp, pixelWidth, pixelHeight);
     auto tex = makeTexture(*bmp);
     if (tex && share) textures_[key] = tex;
     return tex;
+}
+
+void Runtime::decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight) {
+    if (!ahead_) ahead_ = std::make_unique<DecodeAhead>(*backend_);
+    ahead_->picture(resolveFile(file, dir, true), pixelWidth, pixelHeight);
+}
+
+void Runtime::decodeFileAhead(const std::string& file, Dir dir, bool variant) {
+    if (!ahead_) ahead_ = std::make_unique<DecodeAhead>(*backend_);
+    ahead_->picture(resolveFile(file, dir, variant), 0, 0);
+}
+
+void Runtime::decodeMaskAhead(const std::string& file, Dir dir) {
+    if (!ahead_) ahead_ = std::make_unique<DecodeAhead>(*backend_);
+    ahead_->mask(resolveFile(file, dir, false));
+}
+
+std::shared_ptr<const Mask> Runtime::takeMaskDecodedAhead(const std::string& file, Dir dir) {
+    return ahead_ ? ahead_->takeMask(resolveFile(file, dir, false)) : nullptr;
+}
+
+std::size_t Runtime::decodingAhead() const { return ahead_ ? ahead_->waiting() : 0; }
+
+void Runtime::waitForDecodingAhead() {
+    if (ahead_) ahead_->waitUntilDone();
+}
+
+void Runtime::forgetDecodedAhead() {
+    if (ahead_) ahead_->forget();
 }
 
 void Runtime::reportError(const std::string& message) {

@@ -21,6 +21,7 @@
 namespace eng {
 
 class SceneManager;
+class DecodeAhead;
 
 // A picture held by the backend; freed when the last object showing it goes.
 class Texture {
@@ -201,6 +202,19 @@ public:
     std::shared_ptr<Texture> loadTextureShownAt(const std::string& file, Dir dir, int pixelWidth, int pixelHeight);
     std::shared_ptr<Texture> makeTexture(const Bitmap& bitmap);
     std::optional<Bitmap> decodeFile(const std::string& file, Dir dir, bool variant);
+    // Pictures (at the size they are shown, as loadTextureShownAt makes them)
+    // and masks decoded on a worker thread from now on, for a scene about to
+    // be built; the loaders take them when they are asked for.
+    void decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight);
+    void decodeMaskAhead(const std::string& file, Dir dir = Dir::Resource);
+    void decodeFileAhead(const std::string& file, Dir dir, bool variant);  // for decodeFile
+    std::shared_ptr<const Mask> takeMaskDecodedAhead(const std::string& file, Dir dir);
+    // Files asked for ahead and not decoded yet.
+    std::size_t decodingAhead() const;
+    // Drops what was decoded ahead and not taken, and what waits to be.
+    void forgetDecodedAhead();
+    // Returns once every file asked for ahead is decoded.
+    void waitForDecodingAhead();
     std::string resolveFile(const std::string& file, Dir dir, bool variant) const;
 
     // Errors that a person should see: written to stderr and counted.
@@ -280,6 +294,7 @@ private:
         std::vector<RecordedDraw> draws;
     };
     std::optional<DrawnFrame> lastFrame_;  // what the output holds, where it keeps it
+    std::unique_ptr<DecodeAhead> ahead_;   // made on first use; ends before the backend
     int errors_ = 0;
     bool exitRequested_ = false;
     std::map<std::type_index, std::shared_ptr<void>> services_;  // last member: freed first

@@ -101,14 +101,38 @@ eng::ImageSheetData imageSheetData(const play::PieceSheet& sheet) {
     return data;
 }
 
-// What a visit leaves for the next one: the scene's pictures and the masks
-// of the piece count and set it played, so that a later visit decodes only
-// its slot photo. Kept by the runtime and freed with it.
-struct KeptArt {
-    std::vector<std::shared_ptr<eng::Texture>> textures;
-    std::string maskSet;
-    std::vector<std::shared_ptr<const eng::Mask>> masks;
+// The scene's pictures and the size each is shown at, content units.
+struct ScenePicture {
+    const char* file;
+    float width, height;
 };
+constexpr ScenePicture kBoard{"back.jpg", 387, 322};
+constexpr ScenePicture kFrame{"puzzleback2.png", shell::backdropWidth, shell::backdropHeight};
+constexpr ScenePicture kBackArrow{"arrowwhite.png", 63, 64};
+constexpr ScenePicture kRandomize{"randomize.png", 36, 33};
+constexpr float kOutlineWidth = 388, kOutlineHeight = 320;
+
+// The pictures of the bursts, which the particle system decodes itself
+// where the renderer refuses subtraction (a visit uses the one or the other).
+constexpr const char* kBurstPictures[] = {"confetti.png", "splat.png", "splat1.png"};
+
+std::string outlineFile(int pieceCount) { return std::to_string(pieceCount) + "outline.png"; }
+std::string maskFile(int pieceCount, int k, const play::PieceSet& set) {
+    return std::to_string(pieceCount) + "p" + std::to_string(k) + set.maskSuffix + ".png";
+}
+
+// The piece count the settings ask for; a count the game does not offer plays 9 pieces.
+int pieceCountIn(const eng::Box& settings) {
+    const double count = shell::numberOr(settings, "numberofpieces", 9);
+    return play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
+}
+
+void decodePictureAhead(const std::string& file, float width, float height) {
+    auto& rt = eng::rt();
+    const float f = rt.fit().factor;
+    rt.decodeAhead(file, eng::Dir::Resource, static_cast<int>(std::lround(width * f)),
+                   static_cast<int>(std::lround(height * f)));
+}
 
 // The play scene of one visit: its state, and its handlers as members. Its
 // scope keeps it and ends every listener and timer it registered.
@@ -162,6 +186,9 @@ struct PlayScene {
     // ---- build ----
 
     void build() {
+        // A photo decoded while the worker still decodes the art would hold
+        // both at once; the worker is done long before a child taps, as a rule.
+        eng::rt().waitForDecodingAhead();
         group = eng::newGroup();
         loadSounds();
         if (!readSettings()) return giveUp();
@@ -187,7 +214,8 @@ struct PlayScene {
         group->insert(backArrow);
         registerListeners();
         group->insert(randomizeButton);
-        keepArtForNextVisit();
+        // What was decoded ahead and not taken (another piece count) goes.
+        eng::rt().forgetDecodedAhead();
     }
 
     void loadSounds() {
@@ -207,8 +235,7 @@ struct PlayScene {
         auto settings = eng::Box::open("settings");
         auto number = [&](const char* key, double fallback) { return shell::numberOr(*settings, key, fallback); };
         auto flag = [&](const std::string& key, bool fallback) { return shell::flagOr(*settings, key, fallback); };
-        const double count = number("numberofpieces", 9);
-        pieceCount = play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
+        pieceCount = pieceCountIn(*settings);
         helpShown = flag("backhelp", true);
         outlineShown = flag("outline", true);
         snapTolerance = static_cast<float>(number("margin", 40));
@@ -224,7 +251,7 @@ struct PlayScene {
     // home screen comes back. Nothing is stored.
     void giveUp() {
         releaseSounds();
-        board = addImage(*group, "back.jpg", 387, 322, "board");
+        board = addImage(*group, kBoard.file, kBoard.width, kBoard.height, "board");
         board->anchorX = board->anchorY = 0;
         board->x = 94;
         frameOverlay = addFrame();
@@ -242,7 +269,7 @@ struct PlayScene {
     }
 
     std::shared_ptr<eng::Image> addFrame() {
-        auto frame = shell::newBackdrop(*group, "puzzleback2.png");
+        auto frame = shell::newBackdrop(*group, kFrame.file);
         frame->name = "frame";
         return frame;
     }
@@ -254,7 +281,7 @@ struct PlayScene {
     }
 
     void addBoard(const std::shared_ptr<eng::ImageSheet>& sheet) {
-        board = addImage(*group, "back.jpg", 387, 322, "board");
+        board = addImage(*group, kBoard.file, kBoard.width, kBoard.height, "board");
         board->anchorX = board->anchorY = 0;
         board->x = 94, board->y = 0;
         if (helpShown) group->insert(makeHelpPicture(sheet));
@@ -279,7 +306,7 @@ struct PlayScene {
 
     void buildPieces(const std::shared_ptr<eng::ImageSheet>& sheet) {
         const play::PieceTable& table = play::pieceTable(pieceCount);
-        const std::vector<std::shared_ptr<const eng::Mask>>& masks = loadMasks();
+        const auto masks = loadMasks();
         const auto factor = static_cast<float>(pieceSet.sheetFactor);
         for (int k = 1; k <= pieceCount; ++k) {
             const play::PieceRow& row = table.piece(k);
@@ -297,38 +324,21 @@ struct PlayScene {
         photoSheet = sheet;
     }
 
-    // The masks of pieces 1 to n, in order of k; those of the last visit when it played the same set.
-    const std::vector<std::shared_ptr<const eng::Mask>>& loadMasks() {
-        KeptArt& kept = eng::rt().service<KeptArt>();
-        const std::string set = std::to_string(pieceCount) + pieceSet.maskSuffix;
-        if (kept.maskSet != set || kept.masks.size() != static_cast<std::size_t>(pieceCount)) {
-            kept.masks.clear();
-            kept.maskSet = set;
-            for (int k = 1; k <= pieceCount; ++k)
-                kept.masks.push_back(eng::loadMask(std::to_string(pieceCount) + "p" + std::to_string(k) +
-                                                   pieceSet.maskSuffix + ".png"));
-        }
-        return kept.masks;
-    }
-
-    void keepArtForNextVisit() {
-        auto& rt = eng::rt();
-        std::vector<std::shared_ptr<eng::Texture>> textures;
-        for (const auto& image : {board, frameOverlay, outlineOverlay, backArrow, randomizeButton})
-            if (image && image->texture) textures.push_back(image->texture);
-        for (const char* file : {"colored_stars.png", "confetti.png", "splat.png", "splat1.png", "star.png", "bubble.png"})
-            if (auto texture = rt.loadTexture(file, eng::Dir::Resource)) textures.push_back(texture);
-        rt.service<KeptArt>().textures = std::move(textures);
+    // The masks of pieces 1 to n, in order of k.
+    std::vector<std::shared_ptr<const eng::Mask>> loadMasks() const {
+        std::vector<std::shared_ptr<const eng::Mask>> masks;
+        for (int k = 1; k <= pieceCount; ++k) masks.push_back(eng::loadMask(maskFile(pieceCount, k, pieceSet)));
+        return masks;
     }
 
     std::shared_ptr<eng::Image> makeOutline() {
-        auto outline = addImage(*group, std::to_string(pieceCount) + "outline.png", 388, 320, "outline");
+        auto outline = addImage(*group, outlineFile(pieceCount), kOutlineWidth, kOutlineHeight, "outline");
         outline->x = 290, outline->y = 160;
         return outline;
     }
 
     std::shared_ptr<eng::Image> makeRandomizeButton() {
-        auto button = addImage(*group, "randomize.png", 36, 33, "randomize");
+        auto button = addImage(*group, kRandomize.file, kRandomize.width, kRandomize.height, "randomize");
         button->x = 43, button->y = 306;
         button->xScale = button->yScale = 0.8f;
         button->alpha = pieceCount < 13 ? 0.0f : 1.0f;
@@ -336,7 +346,7 @@ struct PlayScene {
     }
 
     std::shared_ptr<eng::Image> makeBackArrow() {
-        auto arrow = addImage(*group, "arrowwhite.png", 63, 64, "backarrow");
+        auto arrow = addImage(*group, kBackArrow.file, kBackArrow.width, kBackArrow.height, "backarrow");
         arrow->xScale = arrow->yScale = 0.5f;
         if (sideways) {
             arrow->rotation = -90;
@@ -603,7 +613,7 @@ struct PlayScene {
         frameOverlay->toFront();
         frameOnTop = true;
         eng::rt().playSound(applauseSound);
-        // Nothing is cut any more.
+        // Nothing is cut any more: the decoded photo goes.
         if (photoSheet) photoSheet->pixels.reset();
     }
 
@@ -746,6 +756,16 @@ struct PlayScene {
 };
 
 }  // namespace
+
+void decodeAhead() {
+    const int count = pieceCountIn(*eng::Box::open("settings"));
+    const play::PieceSet set = play::pieceSetFor(eng::rt().contentScale());
+    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize}) decodePictureAhead(p.file, p.width, p.height);
+    decodePictureAhead(outlineFile(count), kOutlineWidth, kOutlineHeight);
+    for (int k = 1; k <= count; ++k) eng::rt().decodeMaskAhead(maskFile(count, k, set));
+    if (!eng::rt().backend().supportsBlend(eng::Blend::Subtract))
+        for (const char* file : kBurstPictures) eng::rt().decodeFileAhead(file, eng::Dir::Resource, true);
+}
 
 eng::GroupPtr new_(eng::Scope& scope) {
     auto scene = scope.keep(std::make_shared<PlayScene>(scope));

@@ -185,8 +185,10 @@ TEST_F(PlayPicture, TheFinishedBoardIsThePhotograph) {
     struct Case {
         double pieces;
         int windowWidth, windowHeight, factor;
+        bool decodedAhead;  // the art and masks decoded on a worker before the visit
     } cases[] = {
-        {9, 960, 640, 2}, {16, 960, 640, 2}, {24, 960, 640, 2}, {12, 1920, 1280, 4}, {24, 1920, 1280, 4},
+        {9, 960, 640, 2, false},    {16, 960, 640, 2, true},    {24, 960, 640, 2, false},
+        {12, 1920, 1280, 4, false}, {24, 1920, 1280, 4, true},
     };
     for (const Case& c : cases) {
         const int photoWidth = 385 * c.factor, photoHeight = 320 * c.factor;
@@ -196,6 +198,7 @@ TEST_F(PlayPicture, TheFinishedBoardIsThePhotograph) {
         o.windowWidth = c.windowWidth, o.windowHeight = c.windowHeight;
         prepare(o);
         savePhoto(static_cast<int>(o.slot), photograph(photoWidth, photoHeight));
+        if (c.decodedAhead) puzzle1::decodeAhead();
         enter();
         placeAll();
         ASSERT_EQ(plays("applause.wav"), 1);
