@@ -80,11 +80,16 @@ eng::ImageSheetData sheetData() {
 }
 
 // The scene, built and left by its back arrow, kRuns times. The first visit
-// of a run decodes the scene's art and masks; later ones find them kept.
+// of a run decodes the scene's art and masks itself; before each later one
+// the worker decodes them, as it does while the home screen shows.
 void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
     std::vector<double> build, decode, upload;
     double firstBuild = 0, firstDecode = 0;
     for (int i = 0; i <= kRuns; ++i) {
+        if (i > 0) {
+            puzzle1::decodeAhead();
+            app.rt().waitForDecodingAhead();
+        }
         backend.decodeMs = backend.uploadMs = 0;
         const auto t = Clock::now();
         if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
@@ -104,9 +109,9 @@ void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
     }
     // An entry may stall the loop by at most two frames.
     const double target = 2 * app.rt().frameMs();
-    std::printf("first build of the run (art and masks decoded too):     %7.2f ms  (target %.0f ms), of which decoding %.2f ms\n",
+    std::printf("first build of the run, nothing decoded ahead:           %7.2f ms  (target %.0f ms), of which decoding %.2f ms\n",
                 firstBuild, target, firstDecode);
-    std::printf("whole build, later visits (decode, cut, mask, textures):%7.2f ms  (target %.0f ms)\n", median(build),
+    std::printf("whole build, later visits, art decoded ahead:            %7.2f ms  (target %.0f ms)\n", median(build),
                 target);
     std::printf("  of which decoding the slot photo:                      %7.2f ms\n", median(decode));
     std::printf("  of which making textures:                              %7.2f ms\n", median(upload));

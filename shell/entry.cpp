@@ -27,5 +27,7 @@ int main(int argc, char** argv) {
         });
         rt.scenes().registerScene("puzzle1", puzzle1::new_);
         shell::start(shell::buildEdition());
+        // The splash gives the worker its first seconds.
+        puzzle1::decodeAhead();
     });
 }
