@@ -60,6 +60,7 @@ public:
     void releaseSound(int id) override { inner_->releaseSound(id); }
     void pollEvents(std::vector<eng::InputEvent>& out) override { inner_->pollEvents(out); }
     void openUrl(const std::string& url) override { inner_->openUrl(url); }
+    void workerEnds() override { inner_->workerEnds(); }
 
 private:
     std::shared_ptr<eng::Backend> inner_;

@@ -73,8 +73,10 @@ public:
     // system draws a multiplying look instead.
     virtual bool supportsBlend(Blend blend) const = 0;
 
-    // Pictures: decoded honouring EXIF orientation.
+    // Pictures: decoded honouring EXIF orientation. decodeImage may also be
+    // called from a worker thread, which calls workerEnds before it ends.
     virtual std::optional<Bitmap> decodeImage(const std::string& path) = 0;
+    virtual void workerEnds() {}
     virtual bool savePng(const Bitmap& bitmap, const std::string& path) = 0;
     virtual bool saveJpeg(const Bitmap& bitmap, const std::string& path, int quality) = 0;
 

@@ -107,7 +107,7 @@ void DecodeAhead::work() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             job = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -132,6 +132,7 @@ void DecodeAhead::work() {
         }
         finished_.notify_all();
     }
+    backend_.workerEnds();
 }
 
 }  // namespace eng

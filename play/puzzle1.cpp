@@ -110,6 +110,7 @@ constexpr ScenePicture kBoard{"back.jpg", 387, 322};
 constexpr ScenePicture kFrame{"puzzleback2.png", shell::backdropWidth, shell::backdropHeight};
 constexpr ScenePicture kBackArrow{"arrowwhite.png", 63, 64};
 constexpr ScenePicture kRandomize{"randomize.png", 36, 33};
+constexpr ScenePicture kStar{"star.png", 32, 32}, kBubble{"bubble.png", 32, 32};
 constexpr float kOutlineWidth = 388, kOutlineHeight = 320;
 
 // The pictures of the bursts, which the particle system decodes itself
@@ -172,6 +173,9 @@ struct PlayScene {
     int rewardKind = 1;
     RewardStyle rewardStyle = RewardStyle::FallingStars;
     std::vector<RewardItem> rewardItems;
+    // The reward items' picture, loaded with the scene so that no frame of the
+    // shower stalls on it; every item shares it.
+    std::shared_ptr<eng::Texture> rewardPicture;
     int nextRewardIndex = 1;
 
     bool backArrowPressed = false, randomizePressed = false;
@@ -357,6 +361,13 @@ struct PlayScene {
         return arrow;
     }
 
+    void loadRewardPicture() {
+        const ScenePicture& p = stars() ? kStar : kBubble;
+        const float f = eng::rt().fit().factor;
+        rewardPicture = eng::rt().loadTextureShownAt(p.file, eng::Dir::Resource, static_cast<int>(std::lround(p.width * f)),
+                                                     static_cast<int>(std::lround(p.height * f)));
+    }
+
     void setUpParticles() {
         auto& ps = eng::particles();
         sparkle = scope.createEmitter("E1", 0, 0, 0, false, false);
@@ -381,6 +392,7 @@ struct PlayScene {
         }
         ps.setEmitterScale("E3", 0.45f);
         burst->x = 348, burst->y = 254;
+        loadRewardPicture();
     }
 
     void registerListeners() {
@@ -629,7 +641,7 @@ struct PlayScene {
         switch (rewardStyle) {
             case RewardStyle::FallingStars: {
                 if (drawWhole(1, 10) != 7) return;
-                image = addImage(*group, "star.png", 32, 32, "star");
+                image = addImage(*group, kStar.file, kStar.width, kStar.height, "star");
                 image->x = static_cast<float>(drawWhole(103, 400));
                 image->y = -20;
                 speed = static_cast<float>(drawWhole(5, 10)) * 0.1f;
@@ -642,14 +654,14 @@ struct PlayScene {
             }
             case RewardStyle::RisingBubbles:
                 if (drawWhole(1, 7) != 7) return;
-                image = addImage(*group, "bubble.png", 32, 32, "bubble");
+                image = addImage(*group, kBubble.file, kBubble.width, kBubble.height, "bubble");
                 image->x = static_cast<float>(drawWhole(103, 400));
                 image->y = 360;
                 speed = static_cast<float>(drawWhole(1, 2));
                 break;
             case RewardStyle::DriftingBubbles:
                 if (drawWhole(1, 7) != 7) return;
-                image = addImage(*group, "bubble.png", 32, 32, "bubble");
+                image = addImage(*group, kBubble.file, kBubble.width, kBubble.height, "bubble");
                 image->x = 520;
                 image->y = static_cast<float>(drawWhole(60, 300));
                 speed = static_cast<float>(drawWhole(1, 2));

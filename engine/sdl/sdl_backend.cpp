@@ -341,6 +341,8 @@ public:
     bool supportsBlend(Blend blend) const override { return blend != Blend::Subtract || subtractOk_; }
 
     std::optional<Bitmap> decodeImage(const std::string& path) override { return decodeImageFile(path); }
+    // What SDL keeps for the thread (its error message) goes with it.
+    void workerEnds() override { SDL_TLSCleanup(); }
     bool savePng(const Bitmap& b, const std::string& path) override { return savePngFile(b, path); }
     bool saveJpeg(const Bitmap& b, const std::string& path, int q) override { return saveJpegFile(b, path, q); }
 
