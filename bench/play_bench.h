@@ -120,8 +120,16 @@ public:
         return std::nullopt;
     }
 
-    // Drags every piece from the tray onto its target point.
-    void finishPuzzle(int pieces) {
+    // Drags every piece from the tray onto its target point; frameMs, when
+    // given, hears the time of every frame, each one rendered.
+    void finishPuzzle(int pieces, const std::function<void(double)>& frameMs = {}) {
+        auto step = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                const auto start = Clock::now();
+                rt().step();
+                if (frameMs) frameMs(msSince(start));
+            }
+        };
         const play::PieceTable& table = play::pieceTable(pieces);
         for (auto loose = loosePieces(); !loose.empty(); loose = loosePieces()) {
             eng::Object* p = loose.front();
@@ -131,11 +139,11 @@ public:
             const float dx = at->first - p->x, dy = at->second - p->y;
             const auto t = table.piece(k).targetPoint;
             rt().queueTouch(eng::Phase::Began, at->first, at->second);
-            rt().step();
+            step(1);
             rt().queueTouch(eng::Phase::Moved, static_cast<float>(t.x) + dx, static_cast<float>(t.y) + dy);
-            rt().stepFrames(5);
+            step(5);
             rt().queueTouch(eng::Phase::Ended, static_cast<float>(t.x) + dx, static_cast<float>(t.y) + dy);
-            rt().step();
+            step(1);
         }
     }
 

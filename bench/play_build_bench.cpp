@@ -3,6 +3,7 @@
 // and of their parts, and beside the cut the time of a plain copy of as
 // many bytes as the cut writes.
 #include <cstring>
+#include <thread>
 
 #include "bench/play_bench.h"
 #include "engine/display.h"
@@ -60,6 +61,7 @@ public:
     void releaseSound(int id) override { inner_->releaseSound(id); }
     void pollEvents(std::vector<eng::InputEvent>& out) override { inner_->pollEvents(out); }
     void openUrl(const std::string& url) override { inner_->openUrl(url); }
+    void workerEnds() override { inner_->workerEnds(); }
 
 private:
     std::shared_ptr<eng::Backend> inner_;
@@ -80,11 +82,16 @@ eng::ImageSheetData sheetData() {
 }
 
 // The scene, built and left by its back arrow, kRuns times. The first visit
-// of a run decodes the scene's art and masks; later ones find them kept.
+// of a run decodes the scene's art and masks itself; before each later one
+// the worker decodes them, as it does while the home screen shows.
 void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
     std::vector<double> build, decode, upload;
     double firstBuild = 0, firstDecode = 0;
     for (int i = 0; i <= kRuns; ++i) {
+        if (i > 0) {
+            puzzle1::decodeAhead();
+            app.rt().waitForDecodingAhead();
+        }
         backend.decodeMs = backend.uploadMs = 0;
         const auto t = Clock::now();
         if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
@@ -102,9 +109,12 @@ void timeWholeBuild(playbench::BenchApp& app, TimedBackend& backend) {
         app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
         if (app.rt().scenes().current() != "title") throw std::runtime_error("the back arrow did not leave");
     }
-    std::printf("first build of the run (art and masks decoded too):     %7.2f ms, of which decoding %.2f ms\n",
-                firstBuild, firstDecode);
-    std::printf("whole build, later visits (decode, cut, mask, textures):%7.2f ms  (target 50 ms)\n", median(build));
+    // An entry may stall the loop by at most two frames.
+    const double target = 2 * app.rt().frameMs();
+    std::printf("first build of the run, nothing decoded ahead:           %7.2f ms  (target %.0f ms), of which decoding %.2f ms\n",
+                firstBuild, target, firstDecode);
+    std::printf("whole build, later visits, art decoded ahead:            %7.2f ms  (target %.0f ms)\n", median(build),
+                target);
     std::printf("  of which decoding the slot photo:                      %7.2f ms\n", median(decode));
     std::printf("  of which making textures:                              %7.2f ms\n", median(upload));
 }
@@ -163,9 +173,32 @@ void timeCut(TimedBackend& backend) {
     std::printf("  their textures, made afterwards:                       %7.2f ms\n", median(upload));
 }
 
-}  // namespace
+// The first visit of a run whose start-up asked for the play scene's art
+// ahead, after a home screen shown at 30 frames a second until the worker
+// was done.
+void timeFirstBuildAfterDecodingAhead() {
+    playbench::BenchApp app(1440, 960);
+    app.prepareSlot(kPieces, 1540, 1280);
+    const auto asked = Clock::now();
+    puzzle1::decodeAhead();
+    int frames = 0;
+    for (; app.rt().decodingAhead() > 0; ++frames) {
+        app.rt().step();
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(app.rt().frameMs()));
+    }
+    const double aheadMs = msSince(asked);
+    const auto t = Clock::now();
+    if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
+    const double ms = msSince(t);
+    std::printf("first build after decoding ahead (worker done in %.0f ms, %d frames of home screen):\n", aheadMs,
+                frames);
+    std::printf("                                                         %7.2f ms  (target %.0f ms)\n", ms,
+                2 * app.rt().frameMs());
+}
 
-int main() {
+// Builds, cuts and the first entries of runs: each with its own runtime,
+// one at a time.
+void timeBuildsAndCut() {
     std::shared_ptr<TimedBackend> timed;
     // 3 device pixels per content unit: the 4x set.
     playbench::BenchApp app(1440, 960, [&timed](std::shared_ptr<eng::Backend> inner) {
@@ -176,5 +209,12 @@ int main() {
     std::printf("play scene build, 24 pieces, 4x set, 1540 x 1280 photo, median of %d\n", kRuns);
     timeWholeBuild(app, *timed);
     timeCut(*timed);
+}
+
+}  // namespace
+
+int main() {
+    timeBuildsAndCut();
+    timeFirstBuildAfterDecodingAhead();
     return 0;
 }

@@ -1,8 +1,11 @@
-// One frame of play at 960 x 640 on the headless software renderer, 24
-// pieces: the median time of the update (input, timers, tweens, per-frame
-// step, particles) and of the render, while pieces wait in the tray, while
-// one is dragged, and after completion with 20 reward items, for each
-// reward style, without bursts and with a burst tapped every second.
+// One frame of play on the headless software renderer, 24 pieces, at
+// 960 x 640 (2x set) and 1440 x 960 (4x set): the update (input, timers,
+// tweens, per-frame step, particles) and the render of every frame, while
+// pieces wait in the tray, while one is dragged, and after completion with 20
+// reward items, for each reward style, without bursts and with a burst tapped
+// every second. Each figure stands beside the time of one full-window copy of
+// an opaque picture on the same renderer; the target is at most 3 copies for
+// every frame.
 #include "bench/play_bench.h"
 #include "engine/particles.h"
 
@@ -14,40 +17,69 @@ using playbench::msSince;
 
 constexpr int kPieces = 24;
 constexpr int kFrames = 120;
+constexpr double kTargetCopies = 3;
+
+double percentile(std::vector<double> v, double share) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size())))];
+}
+
+// The time of drawing one opaque picture over the whole window, median of many.
+double fullWindowCopyMs(eng::Runtime& rt) {
+    const int w = rt.backend().outputWidth(), h = rt.backend().outputHeight();
+    eng::Bitmap picture = playbench::benchPhoto(w, h);
+    const auto texture = rt.makeTexture(picture);
+    eng::DrawCommand copy;
+    copy.srcW = copy.dstW = static_cast<float>(w);
+    copy.srcH = copy.dstH = static_cast<float>(h);
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        const auto t = Clock::now();
+        rt.backend().draw(texture->id(), copy);
+        times.push_back(msSince(t));
+    }
+    return median(times);
+}
 
 struct FrameTimes {
-    double update, render;
+    std::vector<double> update, frame;
 };
 
 FrameTimes timeFrames(eng::Runtime& rt, int frames, const std::function<void(int)>& beforeFrame = {}) {
-    std::vector<double> update, render;
+    FrameTimes times;
     for (int i = 0; i < frames; ++i) {
         if (beforeFrame) beforeFrame(i);
-        auto t = Clock::now();
+        const auto start = Clock::now();
         rt.step(false);
-        update.push_back(msSince(t));
-        t = Clock::now();
+        times.update.push_back(msSince(start));
         rt.render();
-        render.push_back(msSince(t));
+        times.frame.push_back(msSince(start));
     }
-    return {median(update), median(render)};
+    return times;
 }
 
-void print(const std::string& what, const FrameTimes& t) {
-    std::printf("%-52s update %6.3f ms  render %6.3f ms  frame %6.3f ms (target 8)\n", what.c_str(), t.update,
-                t.render, t.update + t.render);
+void print(const std::string& what, const FrameTimes& t, double copyMs) {
+    const double worst = percentile(t.frame, 1.0);
+    std::printf("%-48s update %6.2f  frame median %6.2f  p95 %6.2f  max %6.2f ms = %4.1f copies (target %.0f)%s\n",
+                what.c_str(), median(t.update), median(t.frame), percentile(t.frame, 0.95), worst, worst / copyMs,
+                kTargetCopies, worst / copyMs > kTargetCopies ? "  OVER" : "");
 }
 
 bool bubbles() { return eng::particles().typeProperties("SmallSplats") != nullptr; }
+
+void leave(playbench::BenchApp& app) {
+    app.rt().queueTouch(eng::Phase::Began, 443, 301);
+    app.rt().queueTouch(eng::Phase::Ended, 443, 301);
+    app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
+}
 
 // Leaves by the back arrow and comes back, a second later each time, until
 // the visit has drawn the wanted reward style.
 void visitWithStyle(playbench::BenchApp& app, bool wantBubbles) {
     app.openPlayScene();
     while (bubbles() != wantBubbles) {
-        app.rt().queueTouch(eng::Phase::Began, 443, 301);
-        app.rt().queueTouch(eng::Phase::Ended, 443, 301);
-        app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
+        leave(app);
         app.openPlayScene();
     }
 }
@@ -64,37 +96,43 @@ void tapRewardItem(playbench::BenchApp& app, int frame, int every) {
     }
 }
 
-}  // namespace
-
-int main() {
-    playbench::BenchApp app(960, 640);
-    app.prepareSlot(kPieces, 770, 640);
+void benchAt(int width, int height, int photoWidth, int photoHeight) {
+    playbench::BenchApp app(width, height);
+    app.prepareSlot(kPieces, photoWidth, photoHeight);
+    const double copyMs = fullWindowCopyMs(app.rt());
     app.openPlayScene();
-    std::printf("play scene frames at 960 x 640, 24 pieces, 2x set, medians over %d frames\n", kFrames);
-    print("pieces waiting in the tray", timeFrames(app.rt(), kFrames));
+    std::printf("play scene frames at %d x %d, 24 pieces, %s set, over %d frames; one full-window copy %.2f ms\n",
+                width, height, app.rt().contentScale() <= 0.35 ? "4x" : "2x", kFrames, copyMs);
+    print("pieces waiting in the tray", timeFrames(app.rt(), kFrames), copyMs);
 
     const auto loose = app.loosePieces();
     const auto at = app.touchPointOn(*loose.front());
     app.rt().queueTouch(eng::Phase::Began, at->first, at->second);
     print("one piece dragged over the board", timeFrames(app.rt(), kFrames, [&](int i) {
               app.rt().queueTouch(eng::Phase::Moved, 200.0f + static_cast<float>(i % 60), 160);
-          }));
+          }), copyMs);
     app.rt().queueTouch(eng::Phase::Ended, 40, 160);
     app.rt().stepFrames(30);
 
     for (bool wantBubbles : {false, true}) {
-        app.rt().queueTouch(eng::Phase::Began, 443, 301);
-        app.rt().queueTouch(eng::Phase::Ended, 443, 301);
-        app.rt().stepFrames(8 + shell::config::content().fps + 1, false);
+        leave(app);
         visitWithStyle(app, wantBubbles);
-        app.finishPuzzle(kPieces);
+        FrameTimes placing;
+        app.finishPuzzle(kPieces, [&](double ms) { placing.frame.push_back(ms); });
+        print("placing every piece", placing, copyMs);
         app.rt().stepFrames(200, false);  // the items come out: 1 in 10 or 1 in 7 a frame, 20 in all
         const std::string style = wantBubbles ? "bubbles" : "stars";
-        print("complete, " + style + ", reward items, no burst", timeFrames(app.rt(), kFrames));
-        print("complete, " + style + ", an item burst every second", timeFrames(app.rt(), 4 * kFrames, [&](int i) {
+        print("complete, " + style + ", reward items, no burst", timeFrames(app.rt(), kFrames), copyMs);
+        print("complete, " + style + ", a burst every second", timeFrames(app.rt(), 4 * kFrames, [&](int i) {
                   tapRewardItem(app, i, shell::config::content().fps);
-              }));
-        std::printf("  (%zu particles alive at the end)\n", eng::particles().particleCount());
+              }), copyMs);
     }
+}
+
+}  // namespace
+
+int main() {
+    benchAt(960, 640, 770, 640);
+    benchAt(1440, 960, 1540, 1280);
     return 0;
 }

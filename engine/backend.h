@@ -11,7 +11,11 @@
 
 namespace eng {
 
-enum class Blend { Normal, Add, Subtract };
+// How a picture is drawn over what lies below. Multiply takes pictures whose
+// colours are premultiplied by their opacity: what lies below is multiplied
+// by (1 - a + c), a the opacity and c the colour after tint and opacity. It
+// darkens by the complement of c, and every renderer accepts it.
+enum class Blend { Normal, Add, Subtract, Multiply };
 
 struct DrawCommand {
     float srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // texture pixels
@@ -20,6 +24,11 @@ struct DrawCommand {
     bool flipX = false, flipY = false;
     float r = 1, g = 1, b = 1, a = 1;  // tint and opacity
     Blend blend = Blend::Normal;
+};
+
+// A rectangle of device pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
 };
 
 // Input as the backend sees it; touch positions are device pixels.
@@ -48,15 +57,29 @@ public:
     virtual void beginFrame(float r, float g, float b) = 0;
     virtual void draw(int texture, const DrawCommand& command) = 0;
     virtual void endFrame() = 0;
+    // Whether the output still holds the last frame when the next one begins,
+    // so that a frame may redraw only what changed (a software surface does;
+    // a window's buffers need not).
+    virtual bool keepsFrame() const { return false; }
+    // Clears the area to the colour and keeps every draw inside it until
+    // endArea: a frame that keeps the last one redraws its changed areas so.
+    virtual void beginArea(const PixelRect& area, float r, float g, float b) {
+        (void)area;
+        beginFrame(r, g, b);
+    }
+    virtual void endArea() {}
     // The last drawn frame's pixels inside the rectangle (device pixels).
     virtual Bitmap readPixels(int x, int y, int w, int h) = 0;
-    // Whether subtractive blending is available; when not, the engine falls back.
+    // Whether subtractive blending is available; where not, the particle
+    // system draws a multiplying look instead.
     virtual bool supportsBlend(Blend blend) const = 0;
 
     // Pictures, decoded by the rules of engine/picture.h: nothing when the
-    // file is refused, and refusal (when not null) then says why.
+    // file is refused, and refusal (when not null) then says why. decodeImage
+    // may also be called from a worker thread, which calls workerEnds before it ends.
     virtual std::optional<Bitmap> decodeImage(const std::string& path, const PictureRequest& request,
                                               std::string* refusal) = 0;
+    virtual void workerEnds() {}
     virtual bool savePng(const Bitmap& bitmap, const std::string& path) = 0;
     virtual bool saveJpeg(const Bitmap& bitmap, const std::string& path, int quality) = 0;
 

@@ -4,10 +4,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/decodeahead.h"
+#include "engine/resample.h"
 #include "engine/runtime.h"
 
 namespace eng {
@@ -260,39 +263,61 @@ void cutOnePixelPerMaskPixel(const Bitmap& source, const Cut& cut, const Mask& m
 
 // Any other scale: the mask is sampled bilinearly, so edges stay smooth at any
 // photo resolution. Cut pixel (px, py) samples the mask at
-// ((px + 0.5) unitsX + maskX0 - 0.5, (py + 0.5) unitsY + maskY0 - 0.5).
+// ((px + 0.5) unitsX + maskX0 - 0.5, (py + 0.5) unitsY + maskY0 - 0.5): each
+// row of the mask is blended down once, then sampled across at columns
+// worked out once for the whole cut.
 void cutSampled(const Bitmap& source, const Cut& cut, const Mask& m, float maskX0, float maskY0, float unitsX,
                 float unitsY, Bitmap& out) {
     std::fill(out.rgba.begin(), out.rgba.end(), std::uint8_t{0});
+    std::vector<int> column(static_cast<std::size_t>(cut.width));
+    std::vector<float> across(static_cast<std::size_t>(cut.width));
+    for (int px = 0; px < cut.width; ++px) {
+        const float mx = (static_cast<float>(px) + 0.5f) * unitsX + maskX0 - 0.5f;
+        column[static_cast<std::size_t>(px)] = static_cast<int>(std::floor(mx));
+        across[static_cast<std::size_t>(px)] = mx - std::floor(mx);
+    }
+    // The mask row between two mask rows, over the columns the cut reads.
+    const int firstColumn = cut.width ? column.front() : 0, lastColumn = cut.width ? column.back() + 1 : 0;
+    std::vector<float> blended(static_cast<std::size_t>(lastColumn - firstColumn + 1));
     for (int py = 0; py < cut.height; ++py) {
         const int sy = cut.y0 + py;
         if (sy < 0 || sy >= source.height) continue;
-        const float my = (py + 0.5f) * unitsY + maskY0 - 0.5f;
+        const float my = (static_cast<float>(py) + 0.5f) * unitsY + maskY0 - 0.5f;
         const int myi = static_cast<int>(std::floor(my));
         const float fy = my - static_cast<float>(myi);
+        const auto maskRow = [&m](int y) {
+            return y >= 0 && y < m.height ? m.values.data() + static_cast<std::size_t>(y) * m.width : nullptr;
+        };
+        const std::uint8_t *upper = maskRow(myi), *lower = maskRow(myi + 1);
+        for (int mx = firstColumn; mx <= lastColumn; ++mx) {
+            const bool inside = mx >= 0 && mx < m.width;
+            const float a = inside && upper ? upper[mx] : 0.0f, b = inside && lower ? lower[mx] : 0.0f;
+            blended[static_cast<std::size_t>(mx - firstColumn)] = a * (1 - fy) + b * fy;
+        }
+        auto maskAt = [&](int mx) { return blended[static_cast<std::size_t>(mx - firstColumn)]; };
+        const std::uint8_t* row = source.pixel(0, sy);
+        std::uint8_t* dst = out.pixel(0, py);
         for (int px = 0; px < cut.width; ++px) {
             const int sx = cut.x0 + px;
             if (sx < 0 || sx >= source.width) continue;
-            const float mx = (px + 0.5f) * unitsX + maskX0 - 0.5f;
-            const int mxi = static_cast<int>(std::floor(mx));
-            const float fx = mx - static_cast<float>(mxi);
-            const float top = m.at(mxi, myi) * (1 - fx) + m.at(mxi + 1, myi) * fx;
-            const float bottom = m.at(mxi, myi + 1) * (1 - fx) + m.at(mxi + 1, myi + 1) * fx;
-            const float cover = top * (1 - fy) + bottom * fy;
-            const std::uint8_t* src = source.pixel(sx, sy);
-            std::uint8_t* dst = out.pixel(px, py);
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = static_cast<std::uint8_t>(src[3] * cover / 255.0f + 0.5f);
+            const int mxi = column[static_cast<std::size_t>(px)];
+            const float fx = across[static_cast<std::size_t>(px)];
+            const float cover = maskAt(mxi) * (1 - fx) + maskAt(mxi + 1) * fx;
+            if (cover <= 0) continue;
+            const std::uint8_t* src = row + static_cast<std::ptrdiff_t>(sx) * 4;
+            std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(px) * 4;
+            d[0] = src[0], d[1] = src[1], d[2] = src[2];
+            d[3] = static_cast<std::uint8_t>(src[3] * cover / 255.0f + 0.5f);
         }
     }
 }
 
 bool isWhole(float v) { return v == std::floor(v); }
 
+}  // namespace
+
 // The mask pixels that let anything through; empty (x1 <= x0) when none do.
-Mask::Bounds shownBounds(const Mask& m) {
+Mask::Bounds shownMaskBounds(const Mask& m) {
     Mask::Bounds b{m.width, m.height, 0, 0};
     for (int y = 0; y < m.height; ++y) {
         const std::uint8_t* row = m.values.data() + static_cast<std::size_t>(y) * m.width;
@@ -314,6 +339,8 @@ Mask::Bounds shownBounds(const Mask& m) {
     }
     return b;
 }
+
+namespace {
 
 // The pixels [p0, p1) of a row of n frame pixels, `units` image units each,
 // that hold the image units [u0, u1). The ends are moved out to a grid of 16
@@ -342,12 +369,93 @@ struct CutScratch {
     }
 };
 
+
+// A masked image as a seam sees it: where its mask lies in its own units.
+struct MaskedCut {
+    const Image& image;
+    const Mask& mask;
+    float mx0, my0;  // mask coordinate of the image's own unit (0, 0)
+};
+
+MaskedCut maskedCut(const Image& o) {
+    const Mask& m = *o.mask();
+    return {o, m, -(o.width / 2 + o.maskX) + m.width / 2.0f, -(o.height / 2 + o.maskY) + m.height / 2.0f};
+}
+
+// The mask's coverage, 0 to 255, at a point in its pixels, read bilinearly
+// between pixel centres; a point on a pixel centre reads that pixel.
+float coverageAt(const Mask& m, float mx, float my) {
+    const float x = mx - 0.5f, y = my - 0.5f;
+    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+    const float top = m.at(xi, yi) * (1 - fx) + m.at(xi + 1, yi) * fx;
+    const float bottom = m.at(xi, yi + 1) * (1 - fx) + m.at(xi + 1, yi + 1) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// Coverages of neighbouring masks are rounded to whole levels each, so a
+// seam covered wholly may add up a level or two short of 255.
+constexpr float kWholeCover = 252.5f;
+
+// Gives every pixel of the cut that `self` shows in part its picture's own
+// opacity where `self` and the images beneath cover it wholly between them.
+// A picture that is drawn filtered (at another scale than one of its pixels
+// per screen pixel) blends its edge pixels with the clear ones beside them,
+// so there the pixels just outside its shape are shown whole as well.
+void showWholeWhereCovered(const Bitmap& source, const Cut& cut, const MaskedCut& self,
+                           const std::vector<MaskedCut>& beneath, bool filtered, int px0, int py0, float ux, float uy,
+                           Bitmap& out) {
+    const Affine world = worldTransform(self.image);
+    struct Other {
+        const MaskedCut* cut;
+        Affine fromContent;  // content units to its own units
+    };
+    std::vector<Other> others;
+    for (const MaskedCut& o : beneath) {
+        Affine inverse;
+        if (worldTransform(o.image).invert(inverse)) others.push_back({&o, inverse});
+    }
+    for (int py = 0; py < cut.height; ++py) {
+        const int sy = cut.y0 + py;
+        if (sy < 0 || sy >= source.height) continue;
+        const float v = (static_cast<float>(py0 + py) + 0.5f) * uy;
+        for (int px = 0; px < cut.width; ++px) {
+            const int sx = cut.x0 + px;
+            std::uint8_t* dst = out.pixel(px, py);
+            if (sx < 0 || sx >= source.width) continue;
+            const std::uint8_t whole = source.pixel(sx, sy)[3];
+            if (dst[3] == whole) continue;
+            const float u = (static_cast<float>(px0 + px) + 0.5f) * ux;
+            const float mx = u + self.mx0, my = v + self.my0;
+            float covered = coverageAt(self.mask, mx, my);
+            if (covered <= 0 && (!filtered || std::max({coverageAt(self.mask, mx - ux, my), coverageAt(self.mask, mx + ux, my),
+                                     coverageAt(self.mask, mx, my - uy), coverageAt(self.mask, mx, my + uy)}) <= 0))
+                continue;
+            float cx, cy;
+            world.apply(u, v, cx, cy);
+            for (std::size_t i = 0; i < others.size() && covered < kWholeCover; ++i) {
+                float lx, ly;
+                others[i].fromContent.apply(cx, cy, lx, ly);
+                const MaskedCut& o = *others[i].cut;
+                covered += coverageAt(o.mask, lx + o.mx0, ly + o.my0);
+            }
+            if (covered >= kWholeCover) dst[3] = whole;
+        }
+    }
+}
+
 }  // namespace
 
 // Composes the picture under the mask into a texture of its own, once, so
 // drawing a masked image costs the same as drawing any other. Only the part
 // the mask lets through is cut: the rest would be drawn as nothing.
-void Image::onMaskChanged() {
+void Image::onMaskChanged() { cutUnderMask({}); }
+
+void Image::closeSeamsOver(const std::vector<const Image*>& beneath) {
+    if (mask() && sheet && sheet->pixels) cutUnderMask(beneath);
+}
+
+void Image::cutUnderMask(const std::vector<const Image*>& beneath) {
     if (!Runtime::exists()) return;
     auto& r = Runtime::current();
     shownX = shownY = 0, shownW = shownH = -1;
@@ -382,7 +490,7 @@ void Image::onMaskChanged() {
     const float mx0 = -(width / 2 + maskX) + m->width / 2.0f;
     const float my0 = -(height / 2 + maskY) + m->height / 2.0f;
     const bool exact = ux == 1 && uy == 1 && isWhole(mx0) && isWhole(my0);
-    const Mask::Bounds shown = m->shown ? *m->shown : shownBounds(*m);
+    const Mask::Bounds shown = m->shown ? *m->shown : shownMaskBounds(*m);
     if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) return;
     // The shown units, widened by the reach of a bilinear sample.
     const float reach = exact ? 0.0f : 1.0f;
@@ -395,6 +503,16 @@ void Image::onMaskChanged() {
         cutOnePixelPerMaskPixel(*source, cut, *m, static_cast<int>(mx0) + px0, static_cast<int>(my0) + py0, out);
     else
         cutSampled(*source, cut, *m, mx0 + px0 * ux, my0 + py0 * uy, ux, uy, out);
+    if (!beneath.empty()) {
+        std::vector<MaskedCut> others;
+        for (const Image* o : beneath)
+            if (o && o != this && o->mask()) others.push_back(maskedCut(*o));
+        // Screen pixels per picture pixel, as the image lies now.
+        const Affine world = worldTransform(*this);
+        const float onScreen = std::hypot(world.a, world.b) * r.fit().factor / (static_cast<float>(frameCut.width) / width);
+        const bool filtered = std::fabs(onScreen - 1) > 1e-4f;
+        showWholeWhereCovered(*source, cut, maskedCut(*this), others, filtered, px0, py0, ux, uy, out);
+    }
     texture = r.makeTexture(out);
     srcX = 0, srcY = 0, srcW = static_cast<float>(cut.width), srcH = static_cast<float>(cut.height);
     shownX = px0 * ux, shownY = py0 * uy, shownW = cut.width * ux, shownH = cut.height * uy;
@@ -403,6 +521,11 @@ void Image::onMaskChanged() {
 // ---- Rect ----
 
 namespace {
+
+// The rasterised rectangles in use, by what they were drawn from.
+struct SharedShapes {
+    std::map<std::string, std::weak_ptr<Texture>> byKey;
+};
 
 // A rounded rectangle rasterised at device resolution with an antialiased edge.
 Bitmap rasteriseRect(int w, int h, float radius, float stroke, Color fill, Color line) {
@@ -454,8 +577,14 @@ void Rect::draw(DrawContext& ctx, const Affine& world, float a) {
                   fill.g, fill.b, fill.a, stroke.r, stroke.g, stroke.b, stroke.a);
     if (!shape_ || shapeKey_ != key) {
         if (!Runtime::exists()) return;
-        shape_ = Runtime::current().makeTexture(rasteriseRect(
-            pw, ph, kind == Kind::RoundedRect ? cornerRadius * unit : 0, strokeWidth * unit, fill, stroke));
+        // Rectangles of the same size and look share one picture.
+        auto& shared = Runtime::current().service<SharedShapes>().byKey[key];
+        shape_ = shared.lock();
+        if (!shape_) {
+            shape_ = Runtime::current().makeTexture(rasteriseRect(
+                pw, ph, kind == Kind::RoundedRect ? cornerRadius * unit : 0, strokeWidth * unit, fill, stroke));
+            shared = shape_;
+        }
         shapeKey_ = key;
     }
     if (shape_)
@@ -613,7 +742,8 @@ std::shared_ptr<T> adopt(Group* parent, std::shared_ptr<T> obj) {
 
 }  // namespace
 
-std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data) {
+std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
+                                          float shownAt) {
     auto& r = Runtime::current();
     PictureRequest request;
     if (dir != Dir::Resource) {
@@ -626,6 +756,10 @@ std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, cons
         r.reportUnloadedPicture("image sheet", file, dir, refusal);
         return nullptr;
     }
+    const int shownWidth = static_cast<int>(std::lround(data.sheetContentWidth * shownAt));
+    const int shownHeight = static_cast<int>(std::lround(data.sheetContentHeight * shownAt));
+    if (shownAt > 0 && decoded->width > shownWidth && decoded->height > shownHeight)
+        *decoded = shrunk(*decoded, shownWidth, shownHeight);
     auto sheet = std::make_shared<ImageSheet>();
     sheet->file = file;
     sheet->dir = dir;
@@ -637,22 +771,13 @@ std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, cons
 
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir) {
     auto& r = Runtime::current();
+    if (auto ahead = r.takeMaskDecodedAhead(file, dir)) return ahead;
     auto decoded = r.decodeFile(file, dir, false);
     if (!decoded) {
         r.reportError("cannot load mask '" + file + "'");
         return nullptr;
     }
-    auto m = std::make_shared<Mask>();
-    m->width = decoded->width;
-    m->height = decoded->height;
-    m->values.resize(static_cast<std::size_t>(m->width) * m->height);
-    for (std::size_t i = 0; i < m->values.size(); ++i) {
-        const std::uint8_t* p = &decoded->rgba[i * 4];
-        // Luminance times opacity: white shows, black and transparent hide.
-        m->values[i] = static_cast<std::uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 * p[3] / 255);
-    }
-    m->shown = shownBounds(*m);
-    return m;
+    return maskFromPicture(*decoded);
 }
 
 std::shared_ptr<Group> newGroup(Group* parent) { return adopt(parent, std::make_shared<Group>()); }
@@ -668,7 +793,13 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float wi
     if (Runtime::exists()) {
         auto& r = Runtime::current();
         std::string refusal;
-        img->texture = r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
+        // The game's own pictures are shrunk once to the size they are shown
+        // at; the user's are decoded no larger than the reader draws them.
+        const float f = r.fit().factor;
+        img->texture = dir == Dir::Resource && width > 0 && height > 0
+                           ? r.loadTextureShownAt(file, dir, static_cast<int>(std::lround(width * f)),
+                                                  static_cast<int>(std::lround(height * f)))
+                           : r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
         if (img->texture) {
             img->srcW = static_cast<float>(img->texture->width());
             img->srcH = static_cast<float>(img->texture->height());

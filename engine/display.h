@@ -78,8 +78,13 @@ struct ImageSheet {
 // Loads the sheet's picture (variant chosen by the screen), nullptr when it
 // cannot be read or the picture loader refuses it. A picture of the user's
 // is decoded to cover the sheet's content size in pixels, one per sheet unit.
-std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data);
+// shownAt, when given, is the device pixels per sheet unit it is shown at: a
+// picture that holds more is shrunk to that once.
+std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
+                                          float shownAt = 0);
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir = Dir::Resource);
+// The mask pixels that let anything through, [x0, x1) x [y0, y1); empty when none do.
+Mask::Bounds shownMaskBounds(const Mask& m);
 
 class Object : public std::enable_shared_from_this<Object> {
 public:
@@ -191,8 +196,19 @@ public:
     Color tint;
     void draw(DrawContext& ctx, const Affine& world, float alpha) override;
 
+    // Cuts the picture again so that every pixel which this image's mask and
+    // the masks of `beneath` cover wholly between them is shown whole. Two
+    // soft edges that add up to one, blended one over the other, still let
+    // 1 - (1 - a)(1 - b) of what lies below show through; laid over its
+    // neighbours this way the image leaves nothing of it along their seams.
+    // Uses the sheet's decoded pixels and every image's transform as it is now.
+    void closeSeamsOver(const std::vector<const Image*>& beneath);
+
 protected:
     void onMaskChanged() override;
+
+private:
+    void cutUnderMask(const std::vector<const Image*>& beneath);
 };
 
 class Rect : public Object {

@@ -58,6 +58,32 @@ Affine groupTransform(const Object& o) { return o.parent() ? worldTransform(*o.p
 
 // ---- ParticleType, Particle ----
 
+namespace {
+
+// A picture whose every shown pixel is white takes its colour from the tint.
+bool isWhiteShape(const Bitmap& b) {
+    constexpr int kWhite = 253;
+    for (std::size_t i = 0; i < b.rgba.size(); i += 4)
+        if (b.rgba[i + 3] != 0 && (b.rgba[i] < kWhite || b.rgba[i + 1] < kWhite || b.rgba[i + 2] < kWhite)) return false;
+    return true;
+}
+
+// Premultiplied colours for the multiplying blend: a white shape keeps its
+// opacity (the complement of the tint gives the colour at each draw), a
+// coloured picture the complement of its colours.
+Bitmap multipliedColours(const Bitmap& b, bool whiteShape) {
+    Bitmap out(b.width, b.height);
+    for (std::size_t i = 0; i < b.rgba.size(); i += 4) {
+        const unsigned a = b.rgba[i + 3];
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            out.rgba[i + ch] = static_cast<std::uint8_t>(whiteShape ? a : (a * (255u - b.rgba[i + ch]) + 127u) / 255u);
+        out.rgba[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    return out;
+}
+
+}  // namespace
+
 const std::shared_ptr<Texture>& ParticleType::texture() {
     if (loadedImage_ == properties.image || !Runtime::exists()) return texture_;
     // Tried once per image name, so a missing picture is reported once and drawn as nothing.
@@ -66,6 +92,20 @@ const std::shared_ptr<Texture>& ParticleType::texture() {
     if (!texture_ && !properties.image.empty())
         rt().reportError("cannot load particle image '" + properties.image + "'");
     return texture_;
+}
+
+const ParticleType::MultipliedLook& ParticleType::multipliedLook() {
+    if (lookImage_ == properties.image || !Runtime::exists()) return look_;
+    lookImage_ = properties.image;
+    look_ = {};
+    auto picture = properties.image.empty() ? std::nullopt : rt().decodeFile(properties.image, Dir::Resource, true);
+    if (!picture) {
+        if (!properties.image.empty()) rt().reportError("cannot load particle image '" + properties.image + "'");
+        return look_;
+    }
+    look_.tinted = isWhiteShape(*picture);
+    look_.texture = rt().makeTexture(multipliedColours(*picture, look_.tinted));
+    return look_;
 }
 
 double Particle::ageMs() const { return ageFrames * rt().frameMs(); }
@@ -232,16 +272,27 @@ void Emitter::draw(DrawContext& ctx, const Affine& world, float alpha) {
     if (particles_.empty()) return;
     // Particles live in the group's coordinates, not the emitter's.
     const Affine group = groupTransform(*this);
+    const bool subtracts = ctx.backend().supportsBlend(Blend::Subtract);
     for (auto& p : particles_) {
-        const auto& texture = p.type->texture();
-        if (!texture) continue;
         const ParticleProperties& t = p.type->properties;
+        Blend blend = t.blending;
+        Color colour = p.colour();
+        const Texture* texture = nullptr;
+        if (blend == Blend::Subtract && !subtracts) {
+            const auto& look = p.type->multipliedLook();
+            texture = look.texture.get();
+            blend = Blend::Multiply;
+            colour = look.tinted ? Color{1 - colour.r, 1 - colour.g, 1 - colour.b, 1} : Color{};
+        } else {
+            texture = p.type->texture().get();
+        }
+        if (!texture) continue;
         const float w = t.imageSize.width * p.scale * p.effectScale;
         const float h = t.imageSize.height * p.scale * p.effectScale;
         const float cs = std::cos(radians(p.rotation)), sn = std::sin(radians(p.rotation));
         const Affine at = group * Affine{cs, sn, -sn, cs, p.x, p.y};
         ctx.drawTexture(*texture, 0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()),
-                        -w / 2, -h / 2, w, h, at, p.colour(), alpha * p.alpha, t.blending);
+                        -w / 2, -h / 2, w, h, at, colour, alpha * p.alpha, blend);
     }
 }
 
@@ -294,7 +345,11 @@ void ParticleSystem::createParticleType(const std::string& name, const ParticleP
         types_.push_back(t);
     }
     t->properties = properties;
-    t->texture();
+    // The picture it will be drawn with is made now, not at its first burst.
+    if (properties.blending == Blend::Subtract && !rt().backend().supportsBlend(Blend::Subtract))
+        t->multipliedLook();
+    else
+        t->texture();
 }
 
 ParticleProperties* ParticleSystem::typeProperties(const std::string& name) {

@@ -22,10 +22,11 @@
 // moved, turned or started again.
 //
 // Subtractive blending: where the renderer refuses a subtractive mode (SDL's
-// software and desktop OpenGL renderers do; OpenGL ES 2 accepts it) the
-// engine's DrawContext draws the particle with a normal blend and its colour
-// darkened to a quarter, so a subtractive splat still darkens what lies below
-// instead of brightening it or vanishing.
+// software and desktop OpenGL renderers do; OpenGL ES 2 accepts it) what
+// lies below minus the particle's colour c is drawn as what lies below times
+// the complement 1 - c, with a multiplying blend that every renderer accepts:
+// the same colours over white, a little lighter over darker pictures. A white
+// picture takes c from its tint; a coloured one keeps its own colours.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,10 +98,18 @@ struct ParticleType {
     ParticleProperties properties;
     // The picture of properties.image, loaded again when the image changes.
     const std::shared_ptr<Texture>& texture();
+    // The picture drawn with a multiplying blend where subtraction is refused.
+    struct MultipliedLook {
+        std::shared_ptr<Texture> texture;
+        bool tinted = false;  // a white picture: the tint gives its colour
+    };
+    const MultipliedLook& multipliedLook();
 
 private:
     std::shared_ptr<Texture> texture_;
     std::optional<std::string> loadedImage_;
+    MultipliedLook look_;
+    std::optional<std::string> lookImage_;
 };
 
 // One live particle, in the coordinates of its emitter's group.

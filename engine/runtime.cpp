@@ -8,6 +8,8 @@
 
 #include "engine/box.h"
 #include "engine/warnings.h"
+#include "engine/decodeahead.h"
+#include "engine/resample.h"
 #include "engine/scenes.h"
 
 namespace eng {
@@ -107,12 +109,12 @@ void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, fl
     if (cmd.angle == -0.0f) cmd.angle = 0;
     cmd.r = tint.r, cmd.g = tint.g, cmd.b = tint.b, cmd.a = tint.a * alpha;
     cmd.blend = blend;
-    if (blend == Blend::Subtract && !backend_.supportsBlend(Blend::Subtract)) {
-        // Fallback where the renderer refuses subtraction: a darkening normal blend.
-        cmd.blend = Blend::Normal;
-        cmd.r *= 0.25f, cmd.g *= 0.25f, cmd.b *= 0.25f;
-    }
-    backend_.draw(texture.id(), cmd);
+    // A premultiplied picture's colour carries its opacity.
+    if (blend == Blend::Multiply) cmd.r *= cmd.a, cmd.g *= cmd.a, cmd.b *= cmd.a;
+    if (record_)
+        record_->push_back(RecordedDraw{texture.id(), cmd});
+    else
+        backend_.draw(texture.id(), cmd);
 }
 
 // ---- Runtime ----
@@ -135,8 +137,10 @@ Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options
 }
 
 Runtime::~Runtime() {
-    // Scenes end first, while everything they registered with still stands;
-    // then the services, then the display list while the backend still exists.
+    // The worker stops first; scenes end next, while everything they
+    // registered with still stands; then the services, then the display list
+    // while the backend still exists.
+    ahead_.reset();
     scenes_.reset();
     services_.clear();
     timers_.clear();
@@ -488,7 +492,10 @@ void Runtime::reportUnloadedPicture(const std::string& what, const std::string& 
 
 std::optional<Bitmap> Runtime::decodeFile(const std::string& file, Dir dir, bool variant, const PictureRequest& request,
                                           std::string* refusal) {
-    return loadPicture(resolveFile(file, dir, variant), request, refusal);
+    const std::string path = resolveFile(file, dir, variant);
+    if (ahead_ && request.width <= 0 && request.height <= 0)
+        if (auto decoded = ahead_->takePicture(path, 0, 0)) return decoded;
+    return loadPicture(path, request, refusal);
 }
 
 std::shared_ptr<Texture> Runtime::makeTexture(const Bitmap& bitmap) {
@@ -513,6 +520,54 @@ std::shared_ptr<Texture> Runtime::loadTexture(const std::string& file, Dir dir, 
     auto tex = makeTexture(*bmp);
     if (tex && share) textures_[path] = tex;
     return tex;
+}
+
+std::shared_ptr<Texture> Runtime::loadTextureShownAt(const std::string& file, Dir dir, int pixelWidth,
+                                                     int pixelHeight) {
+    const std::string path = resolveFile(file, dir, true);
+    const std::string key = path + "#" + std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight);
+    const bool share = dir == Dir::Resource;
+    if (share) {
+        auto it = textures_.find(key);
+        if (it != textures_.end())
+            if (auto t = it->second.lock()) return t;
+    }
+    auto bmp = ahead_ ? ahead_->takePicture(path, pixelWidth, pixelHeight) : std::nullopt;
+    if (!bmp) bmp = loadPicture(path, PictureRequest{pixelWidth, pixelHeight, 0});
+    if (!bmp) return nullptr;
+    if (bmp->width > pixelWidth && bmp->height > pixelHeight) *bmp = shrunk(*bmp, pixelWidth, pixelHeight);
+    auto tex = makeTexture(*bmp);
+    if (tex && share) textures_[key] = tex;
+    return tex;
+}
+
+void Runtime::decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight) {
+    if (!ahead_) ahead_ = std::make_unique<DecodeAhead>(*backend_);
+    ahead_->picture(resolveFile(file, dir, true), pixelWidth, pixelHeight);
+}
+
+void Runtime::decodeFileAhead(const std::string& file, Dir dir, bool variant) {
+    if (!ahead_) ahead_ = std::make_unique<DecodeAhead>(*backend_);
+    ahead_->picture(resolveFile(file, dir, variant), 0, 0);
+}
+
+void Runtime::decodeMaskAhead(const std::string& file, Dir dir) {
+    if (!ahead_) ahead_ = std::make_unique<DecodeAhead>(*backend_);
+    ahead_->mask(resolveFile(file, dir, false));
+}
+
+std::shared_ptr<const Mask> Runtime::takeMaskDecodedAhead(const std::string& file, Dir dir) {
+    return ahead_ ? ahead_->takeMask(resolveFile(file, dir, false)) : nullptr;
+}
+
+std::size_t Runtime::decodingAhead() const { return ahead_ ? ahead_->waiting() : 0; }
+
+void Runtime::waitForDecodingAhead() {
+    if (ahead_) ahead_->waitUntilDone();
+}
+
+void Runtime::forgetDecodedAhead() {
+    if (ahead_) ahead_->forget();
 }
 
 void Runtime::reportError(const std::string& message) {
@@ -541,10 +596,39 @@ void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, floa
 }
 
 void Runtime::drawFrame(bool withOverlay) {
-    backend_->beginFrame(0, 0, 0);
-    DrawContext ctx(*backend_, fit_);
+    std::vector<RecordedDraw> frame;
+    DrawContext ctx(*backend_, fit_, &frame);
     drawObject(ctx, *stage_, Affine{}, 1);
     if (withOverlay) drawObject(ctx, *overlay_, Affine{}, 1);
+    drawChanges(frame);
+    if (backend_->keepsFrame())
+        lastFrame_ = DrawnFrame{backend_->outputWidth(), backend_->outputHeight(), std::move(frame)};
+}
+
+// Beyond this share of the output, one whole frame costs less than its parts.
+constexpr double kMostChangedShare = 0.6;
+
+void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    std::vector<PixelRect> areas;
+    bool whole = !backend_->keepsFrame() || !lastFrame_ || lastFrame_->width != w || lastFrame_->height != h;
+    if (!whole) {
+        areas = changedAreas(lastFrame_->draws, frame, w, h);
+        double changed = 0;
+        for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
+        whole = changed > kMostChangedShare * w * h;
+    }
+    if (whole) {
+        backend_->beginFrame(0, 0, 0);
+        for (const RecordedDraw& d : frame) backend_->draw(d.texture, d.command);
+        return;
+    }
+    for (const PixelRect& area : areas) {
+        backend_->beginArea(area, 0, 0, 0);
+        for (const RecordedDraw& d : frame)
+            if (intersects(drawBounds(d.command), area)) backend_->draw(d.texture, d.command);
+        backend_->endArea();
+    }
 }
 
 void Runtime::render() {

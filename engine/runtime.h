@@ -18,10 +18,12 @@
 #include "engine/display.h"
 #include "engine/fit.h"
 #include "engine/picture.h"
+#include "engine/framediff.h"
 
 namespace eng {
 
 class SceneManager;
+class DecodeAhead;
 
 // A picture held by the backend; freed when the last object showing it goes.
 class Texture {
@@ -54,7 +56,9 @@ Affine worldTransform(const Object& o);
 // What an object uses to draw itself.
 class DrawContext {
 public:
-    DrawContext(Backend& backend, const Fit& fit) : backend_(backend), fit_(fit) {}
+    // Draws go to `record` when given, for the runtime to draw afterwards.
+    DrawContext(Backend& backend, const Fit& fit, std::vector<RecordedDraw>* record = nullptr)
+        : backend_(backend), fit_(fit), record_(record) {}
     // Draws the texture's pixel rectangle onto the rectangle (lx, ly, lw, lh)
     // of the object's own units.
     void drawTexture(const Texture& texture, float srcX, float srcY, float srcW, float srcH, float lx,
@@ -66,6 +70,7 @@ public:
 private:
     Backend& backend_;
     const Fit& fit_;
+    std::vector<RecordedDraw>* record_;
 };
 
 struct KeyEvent {
@@ -135,8 +140,11 @@ public:
     // Draws the frame and shows it.
     void render();
     // Draws the frame without showing it, so its pixels can be read back;
-    // without the overlay it shows only what the game itself drew.
+    // without the overlay it shows only what the game itself drew. Where the
+    // backend keeps its last frame, only what changed since is drawn again.
     void drawFrame(bool withOverlay);
+    // The next frame is drawn whole.
+    void redrawWhole() { lastFrame_.reset(); }
 
     // One-shot timers; ids above 0.
     int performWithDelay(double ms, std::function<void()> fn);
@@ -210,6 +218,23 @@ public:
     std::shared_ptr<Texture> makeTexture(const Bitmap& bitmap);
     std::optional<Bitmap> decodeFile(const std::string& file, Dir dir, bool variant,
                                      const PictureRequest& request = {}, std::string* refusal = nullptr);
+    // The same, shrunk once to the device pixels it is shown at (pixelWidth x
+    // pixelHeight at scale 1) when the variant holds more, so it is drawn as
+    // a plain copy; shared by file and size while in use.
+    std::shared_ptr<Texture> loadTextureShownAt(const std::string& file, Dir dir, int pixelWidth, int pixelHeight);
+    // Pictures (at the size they are shown, as loadTextureShownAt makes them)
+    // and masks decoded on a worker thread from now on, for a scene about to
+    // be built; the loaders take them when they are asked for.
+    void decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight);
+    void decodeMaskAhead(const std::string& file, Dir dir = Dir::Resource);
+    void decodeFileAhead(const std::string& file, Dir dir, bool variant);  // for decodeFile
+    std::shared_ptr<const Mask> takeMaskDecodedAhead(const std::string& file, Dir dir);
+    // Files asked for ahead and not decoded yet.
+    std::size_t decodingAhead() const;
+    // Drops what was decoded ahead and not taken, and what waits to be.
+    void forgetDecodedAhead();
+    // Returns once every file asked for ahead is decoded.
+    void waitForDecodingAhead();
     std::string resolveFile(const std::string& file, Dir dir, bool variant) const;
 
     // Errors that a person should see: written to stderr and counted.
@@ -260,6 +285,7 @@ private:
     void runTimers();
     void runTweens();
     void drawObject(DrawContext& ctx, Object& o, const Affine& parent, float alpha);
+    void drawChanges(const std::vector<RecordedDraw>& frame);
     void advanceSprites(Object& o);
 
     std::shared_ptr<Backend> backend_;
@@ -283,6 +309,12 @@ private:
     std::map<int, std::string> soundFiles_;
     std::vector<PlayedSound> played_;
     std::map<std::string, std::weak_ptr<Texture>> textures_;
+    struct DrawnFrame {
+        int width, height;
+        std::vector<RecordedDraw> draws;
+    };
+    std::optional<DrawnFrame> lastFrame_;  // what the output holds, where it keeps it
+    std::unique_ptr<DecodeAhead> ahead_;   // made on first use; ends before the backend
     int errors_ = 0;
     bool exitRequested_ = false;
     std::map<std::type_index, std::shared_ptr<void>> services_;  // last member: freed first

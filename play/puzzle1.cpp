@@ -101,14 +101,39 @@ eng::ImageSheetData imageSheetData(const play::PieceSheet& sheet) {
     return data;
 }
 
-// What a visit leaves for the next one: the scene's pictures and the masks
-// of the piece count and set it played, so that a later visit decodes only
-// its slot photo. Kept by the runtime and freed with it.
-struct KeptArt {
-    std::vector<std::shared_ptr<eng::Texture>> textures;
-    std::string maskSet;
-    std::vector<std::shared_ptr<const eng::Mask>> masks;
+// The scene's pictures and the size each is shown at, content units.
+struct ScenePicture {
+    const char* file;
+    float width, height;
 };
+constexpr ScenePicture kBoard{"back.jpg", 387, 322};
+constexpr ScenePicture kFrame{"puzzleback2.png", shell::backdropWidth, shell::backdropHeight};
+constexpr ScenePicture kBackArrow{"arrowwhite.png", 63, 64};
+constexpr ScenePicture kRandomize{"randomize.png", 36, 33};
+constexpr ScenePicture kStar{"star.png", 32, 32}, kBubble{"bubble.png", 32, 32};
+constexpr float kOutlineWidth = 388, kOutlineHeight = 320;
+
+// The pictures of the bursts, which the particle system decodes itself
+// where the renderer refuses subtraction (a visit uses the one or the other).
+constexpr const char* kBurstPictures[] = {"confetti.png", "splat.png", "splat1.png"};
+
+std::string outlineFile(int pieceCount) { return std::to_string(pieceCount) + "outline.png"; }
+std::string maskFile(int pieceCount, int k, const play::PieceSet& set) {
+    return std::to_string(pieceCount) + "p" + std::to_string(k) + set.maskSuffix + ".png";
+}
+
+// The piece count the settings ask for; a count the game does not offer plays 9 pieces.
+int pieceCountIn(const eng::Box& settings) {
+    const double count = shell::numberOr(settings, "numberofpieces", 9);
+    return play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
+}
+
+void decodePictureAhead(const std::string& file, float width, float height) {
+    auto& rt = eng::rt();
+    const float f = rt.fit().factor;
+    rt.decodeAhead(file, eng::Dir::Resource, static_cast<int>(std::lround(width * f)),
+                   static_cast<int>(std::lround(height * f)));
+}
 
 // The play scene of one visit: its state, and its handlers as members. Its
 // scope keeps it and ends every listener and timer it registered.
@@ -132,6 +157,8 @@ struct PlayScene {
     eng::GroupPtr group;
     std::shared_ptr<eng::Image> board, frameOverlay, outlineOverlay, backArrow, randomizeButton;
     std::shared_ptr<eng::Emitter> sparkle, burst;
+    // Its decoded photo is kept while a placement may still cut a piece again.
+    std::shared_ptr<eng::ImageSheet> photoSheet;
     std::vector<Piece> pieces;  // piece k at index k - 1
 
     bool handFree = true;
@@ -146,6 +173,9 @@ struct PlayScene {
     int rewardKind = 1;
     RewardStyle rewardStyle = RewardStyle::FallingStars;
     std::vector<RewardItem> rewardItems;
+    // The reward items' picture, loaded with the scene so that no frame of the
+    // shower stalls on it; every item shares it.
+    std::shared_ptr<eng::Texture> rewardPicture;
     int nextRewardIndex = 1;
 
     bool backArrowPressed = false, randomizePressed = false;
@@ -160,13 +190,19 @@ struct PlayScene {
     // ---- build ----
 
     void build() {
+        // A photo decoded while the worker still decodes the art would hold
+        // both at once; the worker is done long before a child taps, as a rule.
+        eng::rt().waitForDecodingAhead();
         group = eng::newGroup();
         loadSounds();
         if (!readSettings()) return giveUp();
         shell::seedRandom();
         pieceSet = play::pieceSetFor(eng::rt().contentScale());
+        // The photo is kept at the size a placed piece shows it, so placed
+        // pieces and the help picture are drawn as plain copies.
+        const float shownAt = static_cast<float>(pieceSet.displayScale) * eng::rt().fit().factor;
         auto sheet = eng::newImageSheet(shell::slotPhotoName(slot), eng::Dir::Documents,
-                                        imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)));
+                                        imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)), shownAt);
         if (!sheet || !sheet->texture) return giveUp();
         setInitialState();
         addBoard(sheet);
@@ -182,7 +218,8 @@ struct PlayScene {
         group->insert(backArrow);
         registerListeners();
         group->insert(randomizeButton);
-        keepArtForNextVisit();
+        // What was decoded ahead and not taken (another piece count) goes.
+        eng::rt().forgetDecodedAhead();
     }
 
     void loadSounds() {
@@ -202,8 +239,7 @@ struct PlayScene {
         auto settings = eng::Box::open("settings");
         auto number = [&](const char* key, double fallback) { return shell::numberOr(*settings, key, fallback); };
         auto flag = [&](const std::string& key, bool fallback) { return shell::flagOr(*settings, key, fallback); };
-        const double count = number("numberofpieces", 9);
-        pieceCount = play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
+        pieceCount = pieceCountIn(*settings);
         helpShown = flag("backhelp", true);
         outlineShown = flag("outline", true);
         snapTolerance = static_cast<float>(number("margin", 40));
@@ -219,7 +255,7 @@ struct PlayScene {
     // home screen comes back. Nothing is stored.
     void giveUp() {
         releaseSounds();
-        board = addImage(*group, "back.jpg", 387, 322, "board");
+        board = addImage(*group, kBoard.file, kBoard.width, kBoard.height, "board");
         board->anchorX = board->anchorY = 0;
         board->x = 94;
         frameOverlay = addFrame();
@@ -237,7 +273,7 @@ struct PlayScene {
     }
 
     std::shared_ptr<eng::Image> addFrame() {
-        auto frame = shell::newBackdrop(*group, "puzzleback2.png");
+        auto frame = shell::newBackdrop(*group, kFrame.file);
         frame->name = "frame";
         return frame;
     }
@@ -249,7 +285,7 @@ struct PlayScene {
     }
 
     void addBoard(const std::shared_ptr<eng::ImageSheet>& sheet) {
-        board = addImage(*group, "back.jpg", 387, 322, "board");
+        board = addImage(*group, kBoard.file, kBoard.width, kBoard.height, "board");
         board->anchorX = board->anchorY = 0;
         board->x = 94, board->y = 0;
         if (helpShown) group->insert(makeHelpPicture(sheet));
@@ -274,7 +310,7 @@ struct PlayScene {
 
     void buildPieces(const std::shared_ptr<eng::ImageSheet>& sheet) {
         const play::PieceTable& table = play::pieceTable(pieceCount);
-        const std::vector<std::shared_ptr<const eng::Mask>>& masks = loadMasks();
+        const auto masks = loadMasks();
         const auto factor = static_cast<float>(pieceSet.sheetFactor);
         for (int k = 1; k <= pieceCount; ++k) {
             const play::PieceRow& row = table.piece(k);
@@ -289,42 +325,24 @@ struct PlayScene {
             p.picked = false;
             p.target = {static_cast<float>(row.targetPoint.x), static_cast<float>(row.targetPoint.y)};
         }
-        // Every piece is cut: the decoded photo is not needed any more.
-        sheet->pixels.reset();
+        photoSheet = sheet;
     }
 
-    // The masks of pieces 1 to n, in order of k; those of the last visit when it played the same set.
-    const std::vector<std::shared_ptr<const eng::Mask>>& loadMasks() {
-        KeptArt& kept = eng::rt().service<KeptArt>();
-        const std::string set = std::to_string(pieceCount) + pieceSet.maskSuffix;
-        if (kept.maskSet != set || kept.masks.size() != static_cast<std::size_t>(pieceCount)) {
-            kept.masks.clear();
-            kept.maskSet = set;
-            for (int k = 1; k <= pieceCount; ++k)
-                kept.masks.push_back(eng::loadMask(std::to_string(pieceCount) + "p" + std::to_string(k) +
-                                                   pieceSet.maskSuffix + ".png"));
-        }
-        return kept.masks;
-    }
-
-    void keepArtForNextVisit() {
-        auto& rt = eng::rt();
-        std::vector<std::shared_ptr<eng::Texture>> textures;
-        for (const auto& image : {board, frameOverlay, outlineOverlay, backArrow, randomizeButton})
-            if (image && image->texture) textures.push_back(image->texture);
-        for (const char* file : {"colored_stars.png", "confetti.png", "splat.png", "splat1.png", "star.png", "bubble.png"})
-            if (auto texture = rt.loadTexture(file, eng::Dir::Resource)) textures.push_back(texture);
-        rt.service<KeptArt>().textures = std::move(textures);
+    // The masks of pieces 1 to n, in order of k.
+    std::vector<std::shared_ptr<const eng::Mask>> loadMasks() const {
+        std::vector<std::shared_ptr<const eng::Mask>> masks;
+        for (int k = 1; k <= pieceCount; ++k) masks.push_back(eng::loadMask(maskFile(pieceCount, k, pieceSet)));
+        return masks;
     }
 
     std::shared_ptr<eng::Image> makeOutline() {
-        auto outline = addImage(*group, std::to_string(pieceCount) + "outline.png", 388, 320, "outline");
+        auto outline = addImage(*group, outlineFile(pieceCount), kOutlineWidth, kOutlineHeight, "outline");
         outline->x = 290, outline->y = 160;
         return outline;
     }
 
     std::shared_ptr<eng::Image> makeRandomizeButton() {
-        auto button = addImage(*group, "randomize.png", 36, 33, "randomize");
+        auto button = addImage(*group, kRandomize.file, kRandomize.width, kRandomize.height, "randomize");
         button->x = 43, button->y = 306;
         button->xScale = button->yScale = 0.8f;
         button->alpha = pieceCount < 13 ? 0.0f : 1.0f;
@@ -332,7 +350,7 @@ struct PlayScene {
     }
 
     std::shared_ptr<eng::Image> makeBackArrow() {
-        auto arrow = addImage(*group, "arrowwhite.png", 63, 64, "backarrow");
+        auto arrow = addImage(*group, kBackArrow.file, kBackArrow.width, kBackArrow.height, "backarrow");
         arrow->xScale = arrow->yScale = 0.5f;
         if (sideways) {
             arrow->rotation = -90;
@@ -341,6 +359,13 @@ struct PlayScene {
             arrow->x = 443, arrow->y = 301;
         }
         return arrow;
+    }
+
+    void loadRewardPicture() {
+        const ScenePicture& p = stars() ? kStar : kBubble;
+        const float f = eng::rt().fit().factor;
+        rewardPicture = eng::rt().loadTextureShownAt(p.file, eng::Dir::Resource, static_cast<int>(std::lround(p.width * f)),
+                                                     static_cast<int>(std::lround(p.height * f)));
     }
 
     void setUpParticles() {
@@ -367,6 +392,7 @@ struct PlayScene {
         }
         ps.setEmitterScale("E3", 0.45f);
         burst->x = 348, burst->y = 254;
+        loadRewardPicture();
     }
 
     void registerListeners() {
@@ -557,6 +583,7 @@ struct PlayScene {
         p.image->x = p.target.x;
         p.image->y = p.target.y;
         setScale(p, fullSize());
+        closeSeams(p);
         sparkle->x = p.target.x;
         sparkle->y = p.target.y;
         // The sparkle is drawn where its emitter lies: over the piece it
@@ -574,6 +601,16 @@ struct PlayScene {
         testCompletion();
     }
 
+    // The piece lies over every piece placed before it: along their seams it
+    // is shown whole, so the finished board is the photo with nothing of the
+    // board behind showing through.
+    void closeSeams(Piece& p) {
+        std::vector<const eng::Image*> placed;
+        for (const Piece& other : pieces)
+            if (other.placed) placed.push_back(other.image.get());
+        p.image->closeSeamsOver(placed);
+    }
+
     void miss(Piece& p) {
         p.held = false;
         eng::rt().playSound(returnSound);
@@ -588,6 +625,8 @@ struct PlayScene {
         frameOverlay->toFront();
         frameOnTop = true;
         eng::rt().playSound(applauseSound);
+        // Nothing is cut any more: the decoded photo goes.
+        if (photoSheet) photoSheet->pixels.reset();
     }
 
     void rewardStep() {
@@ -602,7 +641,7 @@ struct PlayScene {
         switch (rewardStyle) {
             case RewardStyle::FallingStars: {
                 if (drawWhole(1, 10) != 7) return;
-                image = addImage(*group, "star.png", 32, 32, "star");
+                image = addImage(*group, kStar.file, kStar.width, kStar.height, "star");
                 image->x = static_cast<float>(drawWhole(103, 400));
                 image->y = -20;
                 speed = static_cast<float>(drawWhole(5, 10)) * 0.1f;
@@ -615,14 +654,14 @@ struct PlayScene {
             }
             case RewardStyle::RisingBubbles:
                 if (drawWhole(1, 7) != 7) return;
-                image = addImage(*group, "bubble.png", 32, 32, "bubble");
+                image = addImage(*group, kBubble.file, kBubble.width, kBubble.height, "bubble");
                 image->x = static_cast<float>(drawWhole(103, 400));
                 image->y = 360;
                 speed = static_cast<float>(drawWhole(1, 2));
                 break;
             case RewardStyle::DriftingBubbles:
                 if (drawWhole(1, 7) != 7) return;
-                image = addImage(*group, "bubble.png", 32, 32, "bubble");
+                image = addImage(*group, kBubble.file, kBubble.width, kBubble.height, "bubble");
                 image->x = 520;
                 image->y = static_cast<float>(drawWhole(60, 300));
                 speed = static_cast<float>(drawWhole(1, 2));
@@ -648,7 +687,10 @@ struct PlayScene {
         burst->rotation = drawAngle();
         burst->x = e.x;
         burst->y = e.y;
-        burst->toFront();  // over the finished picture; the items and the frame go over it next frame
+        // Like the sparkle, the burst lies just below the back arrow, so that
+        // a burst near the corner never hides it.
+        burst->toFront();
+        backArrow->toFront();
         rewardItems[index].image->visible = false;
         eng::particles().startEmitter("E3", true);
         return true;
@@ -726,6 +768,16 @@ struct PlayScene {
 };
 
 }  // namespace
+
+void decodeAhead() {
+    const int count = pieceCountIn(*eng::Box::open("settings"));
+    const play::PieceSet set = play::pieceSetFor(eng::rt().contentScale());
+    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize}) decodePictureAhead(p.file, p.width, p.height);
+    decodePictureAhead(outlineFile(count), kOutlineWidth, kOutlineHeight);
+    for (int k = 1; k <= count; ++k) eng::rt().decodeMaskAhead(maskFile(count, k, set));
+    if (!eng::rt().backend().supportsBlend(eng::Blend::Subtract))
+        for (const char* file : kBurstPictures) eng::rt().decodeFileAhead(file, eng::Dir::Resource, true);
+}
 
 eng::GroupPtr new_(eng::Scope& scope) {
     auto scene = scope.keep(std::make_shared<PlayScene>(scope));

@@ -9,6 +9,11 @@ namespace puzzle1 {
 // Builds the scene, registers its listeners through the scope and returns its group.
 eng::GroupPtr new_(eng::Scope& scope);
 
+// Has the scene's largest pictures and the masks of the piece count the
+// settings ask for decoded on a worker thread from now on, so that the first
+// visit need not stall on them; for a screen that shows before play.
+void decodeAhead();
+
 // The colour (1 to 6) drawn for the last bubble burst's splats.
 extern int chosencolor;
 

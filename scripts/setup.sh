@@ -4,7 +4,7 @@
 # otherwise it prints the one line to run and stops.
 set -e
 
-# mate-backgrounds holds the photographs the tests make puzzles from.
+# mate-backgrounds brings real photographs that tests and benchmarks play.
 # clang's runtime (sanitizers, libFuzzer) is libclang-rt-dev: it comes from
 # the same source package as clang, so it always matches clang's version.
 PACKAGES="build-essential cmake pkg-config git

@@ -13,8 +13,6 @@ struct RandomGenerator {
     std::mt19937 generator;
 };
 
-constexpr float backdropWidth = 693, backdropHeight = 360;
-
 }  // namespace
 
 std::string slotPhotoName(int slot) { return "photo" + std::to_string(slot) + ".jpg"; }

@@ -63,6 +63,7 @@ bool flagOr(const eng::Box& box, const std::string& key, bool fallback);
 
 // A 693 x 360 picture placed by its top-left corner so that it is centred on
 // the content area and fills the bands a wide or tall screen shows beside it.
+inline constexpr float backdropWidth = 693, backdropHeight = 360;
 std::shared_ptr<eng::Image> newBackdrop(eng::Group& parent, const std::string& file, eng::Dir dir = eng::Dir::Resource);
 
 }  // namespace shell

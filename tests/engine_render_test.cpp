@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "engine/display.h"
 #include "engine/sdl/sdl_backend.h"
@@ -94,3 +96,41 @@ TEST_F(RenderTest, MaskedImageShowsOnlyWhatTheMaskLetsThrough) {
 }
 
 }  // namespace
+
+// A frame that redraws only what changed since the last one comes out as the
+// same frame drawn whole: moves, turns, fades, restacking, objects coming and
+// going, and turns that are not quarter turns.
+TEST_F(RenderTest, AFrameDrawnFromItsChangesIsTheWholeFrame) {
+    eng::Bitmap soft(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) fill(soft, x, y, x + 1, y + 1, 255, static_cast<std::uint8_t>(x * 16), 40,
+                                          static_cast<std::uint8_t>(255 - y * 12));
+    save(soft, "soft.png");
+    auto back = eng::newRect(nullptr, 240, 160, 400, 260);
+    back->fill = {0.2f, 0.6f, 0.3f, 1};
+    std::vector<std::shared_ptr<eng::Image>> images;
+    for (int i = 0; i < 5; ++i) {
+        auto img = eng::newImage(nullptr, "soft.png", 60, 40);
+        img->x = 80.0f + 70.0f * i, img->y = 100.0f + 20.0f * i;
+        images.push_back(img);
+    }
+    EXPECT_EQ(app.pixelsOffTheWholeFrame(), 0) << "first frame";
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"move", [&] { images[1]->x += 13.5f; }},
+        {"turn", [&] { images[2]->rotation = 33; }},
+        {"quarter turn and scale", [&] { images[3]->rotation = 90, images[3]->xScale = 1.7f; }},
+        {"fade", [&] { images[0]->alpha = 0.4f; }},
+        {"restack", [&] { images[0]->toFront(); }},
+        {"hide", [&] { images[4]->visible = false; }},
+        {"remove", [&] { images[1]->removeSelf(); }},
+        {"add", [&] { images.push_back(eng::newImage(nullptr, "soft.png", 90, 90)); }},
+        {"move off the screen's edge", [&] { images[2]->x = 470, images[2]->y = 5; }},
+        {"background", [&] { back->fill = {0.9f, 0.1f, 0.1f, 1}; }},
+        {"nothing", [] {}},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_EQ(app.pixelsOffTheWholeFrame(), 0) << what;
+        app.frames(1);
+    }
+}

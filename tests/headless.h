@@ -49,6 +49,19 @@ public:
             });
         return found;
     }
+
+    // Screen pixels where the frame drawn from its changes since the last one
+    // differs from the same frame drawn whole.
+    int pixelsOffTheWholeFrame() {
+        const eng::Bitmap changed = shot();
+        runtime_->redrawWhole();
+        const eng::Bitmap whole = shot();
+        int off = 0;
+        for (std::size_t i = 0; i < changed.rgba.size(); i += 4)
+            off += changed.rgba[i] != whole.rgba[i] || changed.rgba[i + 1] != whole.rgba[i + 1] ||
+                   changed.rgba[i + 2] != whole.rgba[i + 2];
+        return off;
+    }
     // The hardware back key, pressed and released, then one frame.
     void backKey() {
         eng::InputEvent key;

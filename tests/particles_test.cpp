@@ -422,8 +422,10 @@ TEST_F(ParticlesTest, BlendingAddsSubtractsAndFallsBackWhereTheRendererRefusesSu
     const std::vector<Case> cases{
         {"normal", eng::Blend::Normal, {1, 0, 0, 1}, {255, 0, 0}, {255, 0, 0}},
         {"additive", eng::Blend::Add, {1, 0, 0, 1}, {255, 128, 128}, {255, 128, 128}},
-        {"subtractive white", eng::Blend::Subtract, {1, 1, 1, 1}, {0, 0, 0}, {64, 64, 64}},
-        {"subtractive orange", eng::Blend::Subtract, {1, 0.5f, 0, 1}, {0, 64, 128}, {64, 32, 0}},
+        // Falling back, what lies below is multiplied by the colour's complement.
+        {"subtractive white", eng::Blend::Subtract, {1, 1, 1, 1}, {0, 0, 0}, {0, 0, 0}},
+        {"subtractive orange", eng::Blend::Subtract, {1, 0.5f, 0, 1}, {0, 0, 128}, {0, 64, 128}},
+        {"subtractive sky", eng::Blend::Subtract, {0.25f, 0.5f, 1, 1}, {64, 0, 0}, {96, 64, 0}},
     };
     auto back = eng::newRect(nullptr, 240, 160, 480, 320);
     back->fill = {0.5f, 0.5f, 0.5f, 1};

@@ -1,9 +1,15 @@
 // The jigsaw fits together: every piece placed at full size on its target
-// shows the picture the help picture shows beneath it. Also the engine's cut
-// of a frame that reaches past the photo's edge.
+// shows the picture the help picture shows beneath it, and the finished
+// board is the photo itself. Also the engine's cut of a frame that reaches
+// past the photo's edge.
+#include <cstring>
 #include <map>
+#include <stdexcept>
 
+#include "engine/sdl/sdl_backend.h"
+#include "play/piecesheet.h"
 #include "play_fixture.h"
+#include "shell/game.h"
 
 namespace playtest {
 namespace {
@@ -82,9 +88,142 @@ protected:
         for (float y = 1.25f; y < 319; y += 0.5f)
             for (float x = 97.25f; x < 479; x += 0.5f)
                 worst = std::max(worst, greenAt(overWhite, fit, x, y) - greenAt(overBlack, fit, x, y));
-        EXPECT_LE(worst, 80);  // at least about 70 % covered on the softest seam
+        EXPECT_LE(worst, 3);  // nothing of what lies beneath shows through a seam
     }
 };
+
+// A real photograph: a crop of the wanted size from the middle of one of the
+// desktop backgrounds that set-up installs.
+eng::Bitmap photograph(int width, int height) {
+    const auto decoded = eng::sdl::decodeImageFile("/usr/share/backgrounds/mate/nature/LadyBird.jpg");
+    if (!decoded || decoded->width < width || decoded->height < height)
+        throw std::runtime_error("the LadyBird photograph (package mate-backgrounds) is missing or too small");
+    eng::Bitmap crop(width, height);
+    const int left = (decoded->width - width) / 2, top = (decoded->height - height) / 2;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(crop.pixel(0, y), decoded->pixel(left, top + y), static_cast<std::size_t>(width) * 4);
+    return crop;
+}
+
+// Screen pixels where the finished board differs from the photo, at a set
+// where one photo pixel lands on one screen pixel. Each board pixel must be
+// the photo pixel that one of the pieces covering it shows there (within a
+// few levels), and where only one piece covers it, exactly that pixel.
+class FinishedBoard {
+public:
+    FinishedBoard(int width, int height) : width_(width), low_(Plane(width, height)), high_(Plane(width, height)) {
+        for (auto& plane : {&low_, &high_}) plane->assign(static_cast<std::size_t>(width) * height * 3, -1);
+        cover_.assign(static_cast<std::size_t>(width) * height, 0);
+    }
+
+    // Piece `image`, cut from `frame` of the photo, one photo pixel per screen pixel.
+    void addPiece(const eng::Object& image, const play::SheetFrame& frame, const eng::Bitmap& photo,
+                  const eng::Fit& fit) {
+        const float perPixel = 1 / fit.factor;  // content units per screen pixel
+        const float w = image.width * image.xScale, h = image.height * image.yScale;
+        const int left = static_cast<int>(std::lround((image.x - image.anchorX * w) * fit.factor + fit.offsetX));
+        const int top = static_cast<int>(std::lround((image.y - image.anchorY * h) * fit.factor + fit.offsetY));
+        const auto& mask = *image.mask();
+        for (int py = 0; py < frame.height; ++py)
+            for (int px = 0; px < frame.width; ++px) {
+                const int sx = left + px, sy = top + py;
+                if (sx < 0 || sy < 0 || sx >= width_ || sy >= static_cast<int>(cover_.size()) / width_) continue;
+                float lx, ly;
+                image.toLocal((static_cast<float>(sx) + 0.5f - fit.offsetX) * perPixel,
+                              (static_cast<float>(sy) + 0.5f - fit.offsetY) * perPixel, lx, ly);
+                const float mx = lx - (image.width / 2 + image.maskX) + static_cast<float>(mask.width) / 2;
+                const float my = ly - (image.height / 2 + image.maskY) + static_cast<float>(mask.height) / 2;
+                if (mask.at(static_cast<int>(std::floor(mx)), static_cast<int>(std::floor(my))) == 0) continue;
+                const std::uint8_t* shown = photo.pixel(frame.x + px, frame.y + py);
+                const std::size_t at = static_cast<std::size_t>(sy) * width_ + sx;
+                ++cover_[at];
+                for (int ch = 0; ch < 3; ++ch) {
+                    int& lo = low_[at * 3 + ch];
+                    int& hi = high_[at * 3 + ch];
+                    lo = lo < 0 ? shown[ch] : std::min(lo, static_cast<int>(shown[ch]));
+                    hi = std::max(hi, static_cast<int>(shown[ch]));
+                }
+            }
+    }
+
+    struct Misses {
+        int uncovered = 0, offSingle = 0, offSeam = 0, worstSingle = 0, worstSeam = 0;
+    };
+    Misses compare(const eng::Bitmap& shot, int x0, int y0, int x1, int y1, int tolerance) const {
+        Misses m;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+                if (cover_[at] == 0) {
+                    ++m.uncovered;
+                    continue;
+                }
+                int off = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int v = shot.pixel(x, y)[ch];
+                    off = std::max({off, low_[at * 3 + ch] - v, v - high_[at * 3 + ch]});
+                }
+                if (cover_[at] == 1) {
+                    m.worstSingle = std::max(m.worstSingle, off);
+                    m.offSingle += off > 0;
+                } else {
+                    m.worstSeam = std::max(m.worstSeam, off);
+                    m.offSeam += off > tolerance;
+                }
+            }
+        return m;
+    }
+
+private:
+    using Plane = std::vector<int>;
+    int width_;
+    Plane low_, high_;
+    std::vector<int> cover_;
+};
+
+TEST_F(PlayPicture, TheFinishedBoardIsThePhotograph) {
+    struct Case {
+        double pieces;
+        int windowWidth, windowHeight, factor;
+        bool decodedAhead;  // the art and masks decoded on a worker before the visit
+    } cases[] = {
+        {9, 960, 640, 2, false},    {16, 960, 640, 2, true},    {24, 960, 640, 2, false},
+        {12, 1920, 1280, 4, false}, {24, 1920, 1280, 4, true},
+    };
+    for (const Case& c : cases) {
+        const int photoWidth = 385 * c.factor, photoHeight = 320 * c.factor;
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.pieces)) + " pieces at " + std::to_string(c.windowWidth));
+        PlayOptions o;
+        o.pieces = c.pieces, o.help = false, o.outline = false, o.writePhoto = false;
+        o.windowWidth = c.windowWidth, o.windowHeight = c.windowHeight;
+        prepare(o);
+        savePhoto(static_cast<int>(o.slot), photograph(photoWidth, photoHeight));
+        if (c.decodedAhead) puzzle1::decodeAhead();
+        enter();
+        placeAll();
+        ASSERT_EQ(plays("applause.wav"), 1);
+        // The photo as the game decodes it: JPEG noise is the same for both.
+        const auto photo = eng::sdl::decodeImageFile(
+            eng::pathFor(shell::slotPhotoName(static_cast<int>(o.slot)), eng::Dir::Documents).string());
+        ASSERT_TRUE(photo);
+        ASSERT_EQ(photo->width, photoWidth);
+        showOnly(isPiece);
+        const eng::Bitmap shot = app->shot();
+        const eng::Fit& fit = rt().fit();
+        ASSERT_EQ(fit.factor * static_cast<float>(displayScale()), 1.0f);  // one photo pixel per screen pixel
+        FinishedBoard board(shot.width, shot.height);
+        const play::PieceSheet& sheet = play::pieceSheet(pieceCount(), c.factor);
+        for (int k = 1; k <= pieceCount(); ++k)
+            board.addPiece(piece(k), sheet.frames[static_cast<std::size_t>(k - 1)], *photo, fit);
+        // The board: x 96 to 480, y 0 to 320 in content units.
+        const auto at = [&](float u, float offset) { return static_cast<int>(std::lround(u * fit.factor + offset)); };
+        const auto misses = board.compare(shot, at(96, fit.offsetX), at(0, fit.offsetY), at(480, fit.offsetX),
+                                          at(320, fit.offsetY), 3);
+        EXPECT_EQ(misses.uncovered, 0);
+        EXPECT_EQ(misses.offSingle, 0) << "worst " << misses.worstSingle;
+        EXPECT_EQ(misses.offSeam, 0) << "worst " << misses.worstSeam;
+    }
+}
 
 TEST_F(PlayPicture, ThePlacedPiecesFitTogetherIntoThePicture) {
     struct Case {

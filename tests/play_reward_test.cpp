@@ -1,5 +1,6 @@
 // Completion and the reward: applause once, at most 20 stars or bubbles
 // passing behind the frame, and bursts on a tap.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -32,6 +33,18 @@ protected:
         }
     }
     static bool onTheBoard(float x, float y) { return x > 130 && x < 440 && y > 40 && y < 280; }
+
+    // Visits with o, places every piece and waits for an item over the board.
+    std::optional<eng::ObjectPtr> finishAndWaitForAnItemOnTheBoard(const PlayOptions& o) {
+        visit(o);
+        placeAll();
+        std::optional<eng::ObjectPtr> item;
+        for (int i = 0; i < 1500 && !item; ++i) {
+            app->frames(1);
+            item = itemOnTheBoard();
+        }
+        return item;
+    }
     std::optional<eng::ObjectPtr> itemOnTheBoard() {
         for (const auto& o : rewardObjects())
             if (o->visible && onTheBoard(o->x, o->y)) return o;
@@ -168,13 +181,7 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         PlayOptions o;
         o.secondsBeforeVisit = seconds;
         o.greyPhoto = true;
-        visit(o);
-        placeAll();
-        std::optional<eng::ObjectPtr> item;
-        for (int i = 0; i < 1500 && !item; ++i) {
-            app->frames(1);
-            item = itemOnTheBoard();
-        }
+        const auto item = finishAndWaitForAnItemOnTheBoard(o);
         ASSERT_TRUE(item);
         const eng::ObjectPtr it = *item;
         const auto onItem = touchPointOn(*it);
@@ -201,6 +208,11 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         EXPECT_LT(burst->rotation, 360);
         rotations.insert(burst->rotation);
         EXPECT_GT(eng::particles().particleCount(), particles);
+        // Drawn over the finished picture, just below the back arrow.
+        const auto layers = layerNames();
+        const auto below = std::find(layers.begin(), layers.end(), "backarrow");
+        ASSERT_NE(below, layers.begin());
+        EXPECT_EQ(scene().children()[static_cast<std::size_t>(below - layers.begin() - 1)], burst);
         // A bubble's splats take the colour drawn for this burst, on the
         // particles and on the screen; a star's confetti keeps its own colour.
         const bool bubble = it->name == "bubble";
@@ -216,7 +228,9 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
         if (bubble) {
             const auto drawn = colourUnderTheParticles(*burst);
             ASSERT_FALSE(drawn.empty());
-            const bool subtracted = rt().backend().supportsBlend(eng::Blend::Subtract);
+            // Subtraction, or where the renderer refuses it a multiply by the
+            // colour's complement, takes the colour away from what lies below.
+            const bool subtracted = true;
             for (const Rgb& c : drawn)
                 expectHueOf(c, tint, subtracted, "colour " + std::to_string(puzzle1::chosencolor));
         }
@@ -243,6 +257,82 @@ TEST_F(PlayReward, OnlyAPressOnAnItemBurstsItOnceAtTheTouchPoint) {
     EXPECT_TRUE(sawStar);
     EXPECT_TRUE(sawBubble);
     EXPECT_GT(rotations.size(), 1u);
+}
+
+// A splat darkens the picture below by the complement of its colour, as a
+// subtraction of that colour would over white, on a renderer that subtracts
+// and on one that does not (the headless one).
+TEST_F(PlayReward, ASplatIsDrawnInTheColourDrawnForItsBurst) {
+    int checked = 0;
+    for (int seconds : {0, 1, 2, 3}) {
+        PlayOptions o;
+        o.sideways = true;  // bubbles, whose bursts are splats
+        o.secondsBeforeVisit = seconds;
+        const auto item = finishAndWaitForAnItemOnTheBoard(o);
+        ASSERT_TRUE(item);
+        const auto at = touchPointOn(**item);
+        ASSERT_TRUE(at);
+        // The small splats are made clear, so the large one is drawn alone.
+        eng::particles().typeProperties("SmallSplats")->startAlpha = 0;
+        touch(eng::Phase::Began, *at);
+        const auto burst = eng::particles().emitter("E3");
+        ASSERT_TRUE(burst);
+        const eng::Particle* splat = nullptr;
+        for (const auto& p : burst->particles())
+            if (p.type->name == "BigSplat") splat = &p;
+        ASSERT_TRUE(splat);
+        // Its centre, where no item lies.
+        bool alone = true;
+        for (const auto& r : rewardObjects()) alone &= !(r->visible && r->contains(splat->x, splat->y));
+        if (!alone) continue;
+        const eng::Fit& fit = rt().fit();
+        const int x = static_cast<int>(fit.offsetX + splat->x * fit.factor);
+        const int y = static_cast<int>(fit.offsetY + splat->y * fit.factor);
+        const Rgb drawn = pixelAt(app->shot(), x, y);
+        burst->visible = false;
+        const Rgb below = pixelAt(app->shot(), x, y);
+        burst->visible = true;
+        const eng::Color colour = splat->colour();
+        EXPECT_FLOAT_EQ(splat->startColour.g, play::splatColour(puzzle1::chosencolor).g);
+        const auto darkened = [&](int under, float c) {
+            return static_cast<int>(std::lround(under * (1 - splat->alpha * c)));
+        };
+        expectPixelNear(drawn, {darkened(below.r, colour.r), darkened(below.g, colour.g), darkened(below.b, colour.b)},
+                        3, "colour " + std::to_string(puzzle1::chosencolor));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Each frame of a visit, drawn from what changed since the last one, is the
+// frame drawn whole: pieces picked up, carried, placed with their sparkle,
+// the reward items and their bursts.
+TEST_F(PlayReward, EveryFrameOfAVisitDrawnFromItsChangesIsTheWholeFrame) {
+    for (bool sideways : {false, true}) {
+        PlayOptions o;
+        o.pieces = 12;
+        o.sideways = sideways;
+        visit(o);
+        app->shot();
+        for (auto ks = visibleUnplaced(); !ks.empty(); ks = visibleUnplaced()) {
+            const Point offset = pickUp(ks.front());
+            EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "picked up";
+            const Point t = target(ks.front());
+            touch(eng::Phase::Moved, {t.x + offset.x - 30, t.y + offset.y}, 2);
+            EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "carried";
+            touch(eng::Phase::Moved, {t.x + offset.x, t.y + offset.y}, 3);
+            touch(eng::Phase::Ended, {t.x + offset.x, t.y + offset.y});
+            EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "placed";
+        }
+        for (int second = 0; second < 8; ++second) {
+            if (const auto item = itemOnTheBoard())
+                if (const auto at = touchPointOn(**item)) touch(eng::Phase::Began, *at), touch(eng::Phase::Ended, *at);
+            for (int frame = 0; frame < 30; frame += 10) {
+                app->frames(10);
+                EXPECT_EQ(app->pixelsOffTheWholeFrame(), 0) << "reward, second " << second;
+            }
+        }
+    }
 }
 
 TEST_F(PlayReward, APlacementSparklesAtTheTargetPoint) {

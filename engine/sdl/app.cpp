@@ -1,6 +1,9 @@
 #include "engine/app.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -151,7 +154,22 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
     return std::nullopt;
 }
 
+namespace {
+
+// Pictures are large and come and go with scenes. glibc raises the size
+// from which it maps memory of its own each time such a block is freed, and
+// then keeps freed pictures in its heaps (one per thread that decodes); a
+// fixed size makes every picture's memory go back to the system when freed.
+void returnFreedPicturesToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace
+
 int runApp(int argc, char** argv, const ContentConfig& content, const std::function<void(Runtime&)>& start) {
+    returnFreedPicturesToTheSystem();
     AppOptions o;
     if (auto code = parseCommandLine(argc, argv, o)) return *code;
     setAppOptions(o);

@@ -229,6 +229,7 @@ public:
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         if (c.blend == Blend::Add) mode = SDL_BLENDMODE_ADD;
         if (c.blend == Blend::Subtract) mode = subtractOk_ ? subtract_ : SDL_BLENDMODE_BLEND;
+        if (c.blend == Blend::Multiply) mode = SDL_BLENDMODE_MUL;
         if (mode == SDL_BLENDMODE_BLEND && toByte(c.a) == 255 && opaque_.count(id)) mode = SDL_BLENDMODE_NONE;
         if (SDL_SetTextureBlendMode(t, mode) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         const SDL_Rect src{static_cast<int>(c.srcX + 0.5f), static_cast<int>(c.srcY + 0.5f),
@@ -271,6 +272,18 @@ public:
         SDL_RenderGeometry(renderer_, t, v, 4, corners, 6);
     }
 
+    bool keepsFrame() const override { return headless_; }
+
+    void beginArea(const PixelRect& area, float r, float g, float b) override {
+        const SDL_Rect rect{area.x, area.y, area.w, area.h};
+        SDL_RenderSetClipRect(renderer_, &rect);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
+                               static_cast<Uint8>(b * 255), 255);
+        SDL_RenderFillRect(renderer_, &rect);
+    }
+
+    void endArea() override { SDL_RenderSetClipRect(renderer_, nullptr); }
+
     void endFrame() override {
         if (!headless_) SDL_RenderPresent(renderer_);
     }
@@ -290,6 +303,8 @@ public:
                                       std::string* refusal) override {
         return decodeImageFile(path, request, refusal);
     }
+    // What SDL keeps for the thread (its error message) goes with it.
+    void workerEnds() override { SDL_TLSCleanup(); }
     bool savePng(const Bitmap& b, const std::string& path) override { return savePngFile(b, path); }
     bool saveJpeg(const Bitmap& b, const std::string& path, int q) override { return saveJpegFile(b, path, q); }
 

@@ -1,0 +1,28 @@
+#pragma once
+// What changed between two frames, as lists of the draws that made them: the
+// areas of the output where their pixels may differ. A frame whose output
+// still holds the last one redraws only those areas.
+#include <vector>
+
+#include "engine/backend.h"
+
+namespace eng {
+
+// One draw of a frame: a backend texture and how it was drawn.
+struct RecordedDraw {
+    int texture = 0;
+    DrawCommand command;
+};
+
+// The device pixels a draw may touch, widened by a pixel for filtering.
+PixelRect drawBounds(const DrawCommand& command);
+
+// The areas (device pixels, inside the output) where the frame drawn by
+// `now` may differ from the one drawn by `before`: wherever a draw that is
+// not common to both, in the same order, lies. Areas that meet are joined.
+std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, const std::vector<RecordedDraw>& now,
+                                    int outputWidth, int outputHeight);
+
+bool intersects(const PixelRect& a, const PixelRect& b);
+
+}  // namespace eng

@@ -1,0 +1,13 @@
+#pragma once
+// Shrinking a picture to the size it is shown at, once, so that it is drawn
+// as a plain copy rather than filtered again on every frame.
+#include "engine/bitmap.h"
+
+namespace eng {
+
+// The picture at width x height (each at most its own), every output pixel
+// the average of the source area it covers; colours are weighted by their
+// opacity, so clear pixels lend no colour to an edge.
+Bitmap shrunk(const Bitmap& picture, int width, int height);
+
+}  // namespace eng

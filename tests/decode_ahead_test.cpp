@@ -1,0 +1,87 @@
+// Pictures and masks decoded ahead on a worker: the loaders take them as
+// they would have decoded them, a file never asked for is decoded on the
+// loop, what is forgotten is dropped, and a runtime may end while the worker
+// still has files to decode.
+#include <gtest/gtest.h>
+
+#include "engine/display.h"
+#include "engine/runtime.h"
+#include "engine/sdl/sdl_backend.h"
+#include "headless.h"
+
+namespace {
+
+class DecodeAheadTest : public ::testing::Test {
+protected:
+    HeadlessApp app{480, 320};
+    std::filesystem::path res;
+    void SetUp() override {
+        res = app.root() / "res";
+        std::filesystem::create_directories(res);
+        eng::setDirectories(eng::defaultDirectories(res, app.root()));
+        eng::Bitmap picture(64, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                std::uint8_t* p = picture.pixel(x, y);
+                p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 5), p[2] = 90;
+                p[3] = static_cast<std::uint8_t>(x < 32 ? 255 : 0);
+            }
+        ASSERT_TRUE(eng::sdl::savePngFile(picture, (res / "picture.png").string()));
+        ASSERT_TRUE(eng::sdl::savePngFile(picture, (res / "mask.png").string()));
+    }
+    static bool same(const eng::Mask& a, const eng::Mask& b) {
+        return a.width == b.width && a.height == b.height && a.values == b.values && a.shown && b.shown &&
+               a.shown->x0 == b.shown->x0 && a.shown->x1 == b.shown->x1;
+    }
+};
+
+TEST_F(DecodeAheadTest, TheLoadersTakeWhatWasDecodedAheadAsTheyWouldHaveDecodedIt) {
+    auto& rt = app.rt();
+    const auto direct = eng::loadMask("mask.png");
+    const auto shotOf = [&] {
+        auto image = eng::newImage(nullptr, "picture.png", 32, 24);  // shown at half its pixels
+        image->x = 100, image->y = 100;
+        const auto shot = app.shot();
+        image->removeSelf();
+        return shot;
+    };
+    const eng::Bitmap expected = shotOf();
+    rt.decodeAhead("picture.png", eng::Dir::Resource, 32, 24);
+    rt.decodeMaskAhead("mask.png");
+    rt.waitForDecodingAhead();
+    EXPECT_EQ(rt.decodingAhead(), 0u);
+    // Gone from the disk, the files still load: the worker had decoded them.
+    std::filesystem::remove(res / "picture.png");
+    std::filesystem::remove(res / "mask.png");
+    EXPECT_EQ(shotOf().rgba, expected.rgba);
+    const auto ahead = eng::loadMask("mask.png");
+    ASSERT_TRUE(ahead && direct);
+    EXPECT_TRUE(same(*ahead, *direct));
+    // Each is taken once.
+    const int errors = rt.errorCount();
+    EXPECT_FALSE(eng::loadMask("mask.png"));
+    EXPECT_EQ(rt.errorCount(), errors + 1);
+}
+
+TEST_F(DecodeAheadTest, WhatIsForgottenOrNeverDecodableIsDecodedOnTheLoopOrReported) {
+    auto& rt = app.rt();
+    rt.decodeMaskAhead("mask.png");
+    rt.decodeMaskAhead("missing.png");
+    rt.waitForDecodingAhead();
+    rt.forgetDecodedAhead();
+    EXPECT_TRUE(eng::loadMask("mask.png"));  // decoded again on the loop
+    const int errors = rt.errorCount();
+    EXPECT_FALSE(eng::loadMask("missing.png"));
+    EXPECT_EQ(rt.errorCount(), errors + 1);
+}
+
+TEST(DecodeAheadLifetime, ARuntimeEndsWhileTheWorkerStillHasFilesToDecode) {
+    for (int run = 0; run < 3; ++run) {
+        HeadlessApp app;
+        for (const char* file : {"puzzleback2.png", "back.jpg", "24outline.png"})
+            app.rt().decodeAhead(file, eng::Dir::Resource, 1000, 600);
+        for (int k = 1; k <= 24; ++k) app.rt().decodeMaskAhead("24p" + std::to_string(k) + "@4x.png");
+    }
+}
+
+}  // namespace
