@@ -12,17 +12,15 @@ namespace {
 // Scrolling keeps slot 1's centre strictly below 100 and the last slot's strictly above 385.
 constexpr float firstSlotLimit = 100;
 constexpr float lastSlotLimit = 385;
-// A release closer than this sideways to its press is a tap.
-constexpr float tapTolerance = 10;
 // The backdrop moves the strip further than the finger goes.
 constexpr float backdropDragFactor = 1.25f;
 constexpr double puzzleChangeDelayMs = 100;
 constexpr float dimmed = 0.5f;
 
 // Slot frames and photos are drawn at the slot photo's own 385 x 320 shape.
-constexpr float photoWidth = 385, photoHeight = 320;
+constexpr float photoWidth = shell::slotPhotoWidth, photoHeight = shell::slotPhotoHeight;
 constexpr float frameCornerRadius = 10;
-constexpr eng::Color frameColour{0.282f, 0.294f, 0.294f, 1};
+constexpr eng::Color frameColour = shell::slotFrameColour;
 constexpr float frameScale = 0.45f, sidewaysFrameScale = 0.374f;
 constexpr float pictureScale = 0.42f, sidewaysPictureScale = 0.349f;
 // A sideways photo lies turned -90 degrees; the gallery turns it back.
@@ -157,7 +155,7 @@ void HomeScene::releaseSlot(Slot& slot, const eng::TouchEvent& event) {
     dragging = false;
     slot.active = false;
     settings->store("puzzlepick", slot.choice);
-    const bool tap = pressX > event.x - tapTolerance && pressX < event.x + tapTolerance;
+    const bool tap = shell::isTap(pressX, event.x);
     if (tap && slot.taken) {
         openPuzzle(slot);
     } else if (tap) {

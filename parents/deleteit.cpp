@@ -24,19 +24,17 @@ namespace {
 
 // Slot 1's x stays strictly between these; a step that would leave them is dropped whole.
 constexpr float leftLimit = -1060, rightLimit = 100;
-// A release closer than this sideways to its press is a tap.
-constexpr float tapTolerance = 10;
 constexpr double homeChangeDelayMs = 200;
 constexpr double placeholderFadeMs = 600;
 constexpr float dimmed = 0.5f;
 constexpr int yesButton = 1;
 
 // The slot photo's own shape, which is also a thumbnail's hit box.
-constexpr float photoWidth = 385, photoHeight = 320;
+constexpr float photoWidth = shell::slotPhotoWidth, photoHeight = shell::slotPhotoHeight;
 constexpr float cornerRadius = 10;
 constexpr float shadowScale = 0.39f, shadowAlpha = 0.6f;
 constexpr float frameScale = 0.38f;
-constexpr eng::Color frameColour{0.282f, 0.294f, 0.294f, 1};
+constexpr eng::Color frameColour = shell::slotFrameColour;
 constexpr float thumbnailScale = 0.35f;
 constexpr float emptyWidth = 182, emptyHeight = 148, emptyScale = 0.75f;
 constexpr eng::Color headingColour{0.114f, 0.431f, 0.447f, 1};
@@ -233,7 +231,7 @@ struct DeleteScene {
                 dragging = false;
                 slot.active = false;
                 thumbnail.alpha = 1;
-                if (inside && pressX > e.x - tapTolerance && pressX < e.x + tapTolerance) confirmDelete(slot);
+                if (inside && shell::isTap(pressX, e.x)) confirmDelete(slot);
                 return true;
             case eng::Phase::Cancelled:
                 if (!slot.active) return false;

@@ -17,6 +17,8 @@ struct RandomGenerator {
 
 std::string slotPhotoName(int slot) { return "photo" + std::to_string(slot) + ".jpg"; }
 
+bool isTap(float pressX, float releaseX) { return pressX > releaseX - tapTolerance && pressX < releaseX + tapTolerance; }
+
 const Globals& globals() { return eng::rt().service<Globals>(); }
 
 void setGlobals(const Globals& globals) { eng::rt().service<Globals>() = globals; }

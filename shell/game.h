@@ -21,8 +21,16 @@ inline constexpr int puzzleSlots = 20;
 inline constexpr int firstSlot = 1;
 inline constexpr int lastSlot = puzzleSlots;
 
-// "photo<N>.jpg", the slot's photo in the documents directory.
+// "photo<N>.jpg", the slot's photo in the documents directory. Every reader
+// shows it at its 385 x 320 shape, whatever its pixel size.
 std::string slotPhotoName(int slot);
+inline constexpr float slotPhotoWidth = 385, slotPhotoHeight = 320;
+// The dark frame a slot's photo sits in, on the home strip and in the delete scene.
+inline constexpr eng::Color slotFrameColour{0.282f, 0.294f, 0.294f, 1};
+
+// A slot or thumbnail is tapped when the release lies less than this sideways from the press.
+inline constexpr float tapTolerance = 10;
+bool isTap(float pressX, float releaseX);
 
 // The image header reader as the scenes reach it.
 struct PngLib {
