@@ -9,6 +9,7 @@
 #include "engine/scenes.h"
 #include "home/homescene.h"
 #include "shell/placing.h"
+#include "shell/textfit.h"
 #include "shell/textutil.h"
 
 namespace title {
@@ -152,16 +153,19 @@ void HomeScene::buildBottomRow() {
     caption->y = y + (language == "en" ? 35 : 27);
     // The lines keep the spacing of size 12 whatever size the language takes.
     const float size = captionSize(language);
-    shell::textutil::loopGroup(*caption, [size](eng::Object& line) {
+    // A label that would run past the screen's left edge takes a smaller size;
+    // centred on its place, it keeps as much room on its right.
+    const float room = 2 * (x - 1);
+    shell::textutil::loopGroup(*caption, [size, room, this](eng::Object& line) {
         auto& text = static_cast<eng::Text&>(line);
         text.color = captionColour;
         text.size = size;
-        text.measure();
+        shell::fitBetween(text, -caption->x, room - caption->x);
     });
 
     saveLabel = addText(translated("Save"), "PrintBold", saveLabelSize(language), x - 1, y + 30, "savelabel");
     saveLabel->color = captionColour;
-    saveLabel->measure();
+    shell::fitBetween(*saveLabel, 0, room);
     saveLabel->alpha = 0;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/runtime.h"
 #include "engine/scenes.h"
 #include "parents/credits2scene.h"
-#include "parents/textfit.h"
+#include "shell/textfit.h"
 #include "shell/game.h"
 #include "shell/placing.h"
 
@@ -100,15 +100,15 @@ void CreditsScene::fitTexts() {
     const float pastBackButton = backButton->x + backButton->width / 2 + clearance;
     const float beforeSwitch = photoSwitch->x - photoSwitch->width * photoSwitch->xScale / 2 - clearance;
     const float labelHalf = widestSwitchLabel() / 2;
-    parents::fitBetween(*producedBy, creditsLeftEdge, beforeSwitch);
-    parents::fitBetween(*illustratedBy, creditsLeftEdge, beforeSwitch);
-    parents::fitBetween(*fullCredits, creditsLeftEdge, switchLabel->x - labelHalf - clearance);
-    parents::fitBetween(*moreApps, pastBackButton, screenRight);
-    parents::fitBetween(*moreArt, pastBackButton, screenRight);
-    parents::fitBetween(*website, screenLeft, screenRight);
+    shell::fitBetween(*producedBy, creditsLeftEdge, beforeSwitch);
+    shell::fitBetween(*illustratedBy, creditsLeftEdge, beforeSwitch);
+    shell::fitBetween(*fullCredits, creditsLeftEdge, switchLabel->x - labelHalf - clearance);
+    shell::fitBetween(*moreApps, pastBackButton, screenRight);
+    shell::fitBetween(*moreArt, pastBackButton, screenRight);
+    shell::fitBetween(*website, screenLeft, screenRight);
     if (auto* rateText = dynamic_cast<eng::Text*>(rateControl.get()))
-        parents::fitBetween(*rateText, screenLeft, screenRight);
-    parents::fitBetween(*deleteLabel, switchLabel->x + labelHalf + clearance, screenRight);
+        shell::fitBetween(*rateText, screenLeft, screenRight);
+    shell::fitBetween(*deleteLabel, switchLabel->x + labelHalf + clearance, screenRight);
 }
 
 float CreditsScene::widestSwitchLabel() {

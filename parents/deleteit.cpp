@@ -13,7 +13,7 @@
 #include "engine/runtime.h"
 #include "engine/scenes.h"
 #include "parents/pushbutton.h"
-#include "parents/textfit.h"
+#include "shell/textfit.h"
 #include "shell/game.h"
 #include "shell/hitbox.h"
 #include "shell/placing.h"
@@ -137,7 +137,7 @@ struct DeleteScene {
         title->name = "title";
         // Clear of the back arrow, and as far from the other edge.
         const float arrowLeft = backArrow->x - backArrow->width * backArrow->xScale / 2 - titleClearance;
-        parents::fitBetween(*title, 2 * title->x - arrowLeft, arrowLeft);
+        shell::fitBetween(*title, 2 * title->x - arrowLeft, arrowLeft);
     }
 
     // Back to front: the backdrop, slot by slot its shadow, frame,

@@ -119,13 +119,23 @@ TEST_F(HomeScene, TheBottomRowsLabelsTakeTheirSizesAndPlacesByLanguage) {
         for (std::size_t i = 0; i < 2; ++i) {
             auto& line = static_cast<eng::Text&>(*caption.children()[i]);
             EXPECT_EQ(line.text, shell::translate(lines[i], lang));
-            EXPECT_FLOAT_EQ(line.size, captionSize);
+            // The table's size, or smaller where it would run past the screen's left edge.
+            EXPECT_LE(line.size, captionSize);
+            if (line.size < captionSize) {
+                EXPECT_LE(caption.x - line.width / 2, 4) << "shrunk no further than the edge, a size step aside";
+            }
+            EXPECT_GE(caption.x - line.width / 2, -0.01f) << "inside the screen";
             EXPECT_FLOAT_EQ(line.y, i == 0 ? -12 : 0) << "laid out for size 12";
             EXPECT_NEAR(line.color.g, 0.749f, 1e-6);
         }
         eng::Text& save = text("savelabel");
         EXPECT_EQ(save.text, shell::translate("Save", lang));
-        EXPECT_FLOAT_EQ(save.size, lang == "ru" ? 11 : 12);
+        const float saveSize = lang == "ru" ? 11 : 12;
+        EXPECT_LE(save.size, saveSize);
+        if (save.size < saveSize) {
+            EXPECT_LE(save.x - save.width / 2, 4) << "shrunk no further than the edge, a size step aside";
+        }
+        EXPECT_GE(save.x - save.width / 2, -0.01f) << "inside the screen";
         EXPECT_FLOAT_EQ(save.x, 34);
         EXPECT_FLOAT_EQ(save.y, 300);
         const float hintX = lang == "ru" || lang == "pt" ? 409 : 416;

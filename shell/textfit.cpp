@@ -1,8 +1,8 @@
-#include "parents/textfit.h"
+#include "shell/textfit.h"
 
 #include <algorithm>
 
-namespace parents {
+namespace shell {
 
 namespace {
 
@@ -35,4 +35,4 @@ void fitBetween(eng::Text& text, float left, float right) {
     }
 }
 
-}  // namespace parents
+}  // namespace shell
