@@ -2,32 +2,15 @@
 // file and decoded for a few readers' requests. Whatever the bytes, the loader
 // returns, and a picture it takes has pixels, no side longer than the
 // request's largest, and no more pixels than any camera makes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/picture.h"
 #include "engine/sdl/sdl_backend.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
-
-// The input file: in JIGWELL_FUZZ_SCRATCH, or in a fresh folder in /tmp.
-const std::string& inputPath() {
-    static const std::string path = [] {
-        std::string folder;
-        if (const char* given = std::getenv("JIGWELL_FUZZ_SCRATCH"); given != nullptr && *given != '\0') {
-            folder = given;
-        } else {
-            folder = "/tmp/jigwell-fuzz-XXXXXX";
-            if (mkdtemp(folder.data()) == nullptr) std::abort();
-        }
-        return folder + "/picture-input";
-    }();
-    return path;
-}
 
 // A slot photo's place, a reduced decode for a thumbnail, and the full size
 // under a small largest side, so the shrinking and the halving steps both run.
@@ -44,13 +27,10 @@ void check(const eng::Bitmap& picture, const eng::PictureRequest& request) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string path = fuzzinput::writeInput("picture-input", data, size);
     for (const eng::PictureRequest& request : kRequests) {
         std::string refusal;
-        const auto picture = eng::sdl::decodeImageFile(inputPath(), request, &refusal);
+        const auto picture = eng::sdl::decodeImageFile(path, request, &refusal);
         if (picture) check(*picture, request);
         else if (refusal.empty()) std::abort();
     }
