@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Crash-safety soak: the headless game is killed (SIGKILL) at random moments
 while it writes the settings box, a slot photo at accept, the rating state
-and the deletes saved on leaving the delete scene. After every kill the next
-launch must start, every slot filled before the interrupted write must still
-be filled with a readable photo, and no slot may be marked filled without one.
+(at start-up and at the prompt's answer) and the deletes saved on leaving the
+delete scene. After every kill the next launch must start, every slot filled
+before the interrupted write must still be filled with a readable photo, and
+no slot may be marked filled without one.
 
 Each kind of write has its own script, run from a saved state the game itself
 made. An uninterrupted run of each is timed first, and the moment its file is
@@ -34,6 +35,12 @@ def tap(x, y, then=1):
     return f"press {x} {y}\nwait 1\nrelease {x} {y}\nwait {then}\n"
 
 
+# A tap on empty slot 2 with a camera, the crop view, a slide, the accept
+# button, and the capture and rebuild after it.
+CAMERA_INTO_SLOT_2 = (TO_HOME + tap(300, 161, 2)
+                      + "press 240 160\nwait 1\nmove 200 160\nwait 1\nrelease 200 160\nwait 1\n"
+                      + "press 478 250\nwait 1\nmove 460 297\nwait 1\nrelease 460 297\nwait 45\n")
+
 # Each kind of write: the saved state it starts from, its script, its frames,
 # the file it replaces, extra arguments, and what an uninterrupted run leaves.
 SCENARIOS = {
@@ -48,13 +55,21 @@ SCENARIOS = {
         expect=lambda box, rating: box.get("numberofpieces") == 12 and box.get("backhelp") is False
         and box.get("puzzlepick") == 1,
     ),
-    # Empty slot 2 with a camera: the crop view, a slide, the accept button.
+    # The slot photo at accept, then the box that marks the slot filled.
     "slot photo": dict(
         base="one",
         camera=True,
-        script=TO_HOME + tap(300, 161, 2)
-        + "press 240 160\nwait 1\nmove 200 160\nwait 1\nrelease 200 160\nwait 1\n"
-        + "press 478 250\nwait 1\nmove 460 297\nwait 1\nrelease 460 297\nwait 45\n",
+        script=CAMERA_INTO_SLOT_2,
+        frames=240,
+        target="photo2.jpg",
+        expect=lambda box, rating: box.get("puzzleactive2") is True,
+    ),
+    # The same over slot 2's photo from before it was deleted, which the new
+    # one replaces.
+    "photo over a deleted": dict(
+        base="one-deleted",
+        camera=True,
+        script=CAMERA_INTO_SLOT_2,
         frames=240,
         target="photo2.jpg",
         expect=lambda box, rating: box.get("puzzleactive2") is True,
@@ -67,6 +82,15 @@ SCENARIOS = {
         frames=170,
         target="rating.data",
         expect=lambda box, rating: rating == "2",
+    ),
+    # The third launch's prompt, answered Remind Me Later.
+    "rating answer": dict(
+        base="two",
+        rating="2",
+        script="wait 140\nclick 2\nwait 5\n",
+        frames=150,
+        target="rating.data",
+        expect=lambda box, rating: rating == "0",
     ),
     # The parents' gate held, the switch, Delete A Puzzle, slot 2 deleted,
     # the back arrow that saves it.
@@ -122,7 +146,7 @@ class Soak:
         write(os.path.join(empty, "documents", "rating.data"), "10")
         made = os.path.join(self.work, "base-made")
         shutil.copytree(empty, made)
-        self.must_run(made, SCENARIOS["slot photo"]["script"], SCENARIOS["slot photo"]["frames"], camera=True)
+        self.must_run(made, CAMERA_INTO_SLOT_2, SCENARIOS["slot photo"]["frames"], camera=True)
         if read_box(made).get("puzzleactive2") is not True:
             sys.exit("soak: the camera script did not fill slot 2; the home scene's places have moved")
         two = os.path.join(self.work, "base-two")
@@ -133,7 +157,10 @@ class Soak:
         shutil.copytree(two, one)
         os.remove(os.path.join(one, "documents", "photo2.jpg"))
         edit_box(one, puzzleactive2=False)
-        self.bases = {"one": one, "two": two}
+        deleted = os.path.join(self.work, "base-one-deleted")
+        shutil.copytree(two, deleted)
+        edit_box(deleted, puzzleactive2=False)
+        self.bases = {"one": one, "two": two, "one-deleted": deleted}
 
     def prepare(self, scenario, data):
         if os.path.exists(data):
@@ -321,7 +348,7 @@ def main():
     print(f"soak: seed {seed}, {options.trials} trials")
     for name in names:
         count = counts[name]
-        print(f"  {name:18} trials {count['trials']:4}  killed {count['killed']:4}  "
+        print(f"  {name:20} trials {count['trials']:4}  killed {count['killed']:4}  "
               f"killed mid-write {count['mid-write']:4}")
     print(f"  lost slots {lost_total}, orphaned slots {orphaned_total}, failed trials {len(failures)}")
     for failure in failures:
