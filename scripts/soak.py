@@ -41,6 +41,11 @@ CAMERA_INTO_SLOT_2 = (TO_HOME + tap(300, 161, 2)
                       + "press 240 160\nwait 1\nmove 200 160\nwait 1\nrelease 200 160\nwait 1\n"
                       + "press 478 250\nwait 1\nmove 460 297\nwait 1\nrelease 460 297\nwait 45\n")
 
+def camera_into_slot_2(base):
+    return dict(base=base, camera=True, script=CAMERA_INTO_SLOT_2, frames=240, target="photo2.jpg",
+                expect=lambda box, rating: box.get("puzzleactive2") is True)
+
+
 # Each kind of write: the saved state it starts from, its script, its frames,
 # the file it replaces, extra arguments, and what an uninterrupted run leaves.
 SCENARIOS = {
@@ -56,24 +61,10 @@ SCENARIOS = {
         and box.get("puzzlepick") == 1,
     ),
     # The slot photo at accept, then the box that marks the slot filled.
-    "slot photo": dict(
-        base="one",
-        camera=True,
-        script=CAMERA_INTO_SLOT_2,
-        frames=240,
-        target="photo2.jpg",
-        expect=lambda box, rating: box.get("puzzleactive2") is True,
-    ),
+    "slot photo": camera_into_slot_2(base="one"),
     # The same over slot 2's photo from before it was deleted, which the new
     # one replaces.
-    "photo over a deleted": dict(
-        base="one-deleted",
-        camera=True,
-        script=CAMERA_INTO_SLOT_2,
-        frames=240,
-        target="photo2.jpg",
-        expect=lambda box, rating: box.get("puzzleactive2") is True,
-    ),
+    "photo over a deleted": camera_into_slot_2(base="one-deleted"),
     # A launch counts itself in the rating state.
     "rating state": dict(
         base="two",
