@@ -1,18 +1,23 @@
 #!/bin/sh
-# Fuzzes the image header reader and the JPEG segment walker for a bounded
-# time (FUZZ_SECONDS, default 60, split between a JPEG-seeded and a PNG-seeded
-# run of the header reader and a JPEG-seeded run of the walker). Builds with
-# clang into its own folder (FUZZ_DIR, default build-fuzz). Not part of the build.
+# Fuzzes the image header reader, the JPEG segment walker and the one picture
+# loader for a bounded time (FUZZ_SECONDS, default 60, the whole budget, split
+# between a JPEG-seeded and a PNG-seeded run of the header reader, a
+# JPEG-seeded run of the walker and a run of the loader seeded with the
+# pictures picture_seeds writes). Builds with clang into its own folder
+# (FUZZ_DIR, default build-fuzz). Not part of the build.
 set -e
 cd "$(dirname "$0")/.."
 OUT=${FUZZ_DIR:-build-fuzz}
 SECONDS_TOTAL=${FUZZ_SECONDS:-60}
-mkdir -p "$OUT/seeds-jpeg" "$OUT/seeds-png" "$OUT/corpus-jpeg" "$OUT/corpus-png" "$OUT/corpus-walker" "$OUT/scratch"
+mkdir -p "$OUT/seeds-jpeg" "$OUT/seeds-png" "$OUT/corpus-jpeg" "$OUT/corpus-png" "$OUT/corpus-walker" "$OUT/corpus-picture" "$OUT/scratch"
 JIGWELL_FUZZ_SCRATCH=$(cd "$OUT/scratch" && pwd)
 export JIGWELL_FUZZ_SCRATCH
 
 CC=clang CXX=clang++ cmake -S . -B "$OUT" -DJIGWELL_FUZZ=ON -DJIGWELL_BENCH=OFF >/dev/null
-cmake --build "$OUT" -j"$(nproc)" --target pnglib_fuzz jpeg_fuzz
+cmake --build "$OUT" -j"$(nproc)" --target pnglib_fuzz jpeg_fuzz picture_fuzz picture_seeds
+
+# The loader's seeds: every kind of picture it takes, whole and cut.
+JIGWELL_PICTURE_SEEDS="$OUT/seeds-picture" "$OUT/picture_seeds"
 
 # Small seeds: a JFIF start with a thumbnail-sized and a main frame header,
 # a progressive one, and the start of an interlaced PNG.
@@ -24,14 +29,15 @@ printf '\211PNG\r\n\032\n\000\000\000\015IHDR\000\000\001\201\000\000\001\100\01
   > "$OUT/seeds-png/interlaced.png"
 
 # libFuzzer takes a time of 0 as no limit, so each run gets at least a second.
-share=$((SECONDS_TOTAL / 3))
+share=$((SECONDS_TOTAL / 4))
 [ "$share" -ge 1 ] || share=1
 
-# fuzz TARGET SEEDS CORPUS
+# fuzz TARGET SEEDS CORPUS [MAX_LEN]
 fuzz() {
-  "$OUT/$1" -max_total_time="$share" -max_len=4096 -print_final_stats=1 \
+  "$OUT/$1" -max_total_time="$share" -max_len="${4:-4096}" -print_final_stats=1 \
     -artifact_prefix="$OUT/$1-" "$OUT/corpus-$3" "$OUT/seeds-$2"
 }
 fuzz pnglib_fuzz jpeg jpeg
 fuzz pnglib_fuzz png png
 fuzz jpeg_fuzz jpeg walker
+fuzz picture_fuzz picture picture 16384

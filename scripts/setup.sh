@@ -5,6 +5,7 @@
 set -e
 
 # mate-backgrounds brings real photographs that tests and benchmarks play.
+# python3 runs the crash-safety soak (scripts/soak.sh).
 # clang's runtime (sanitizers, libFuzzer) is libclang-rt-dev: it comes from
 # the same source package as clang, so it always matches clang's version.
 PACKAGES="build-essential cmake pkg-config git
@@ -14,6 +15,7 @@ PACKAGES="build-essential cmake pkg-config git
   libjpeg-dev libpng-dev
   mate-backgrounds
   xvfb xauth
+  python3
   fonts-comfortaa fonts-dejavu-core fonts-dosis fonts-paratype fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei
   libfreetype-dev"
 

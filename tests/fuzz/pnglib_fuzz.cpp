@@ -1,38 +1,27 @@
 // libFuzzer target for the image header reader: every input is read as a JPEG
 // and as a PNG, from memory and from a file, and the two ways must agree.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <span>
 #include <string>
 
 #include "engine/files.h"
 #include "shell/pngLib.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
 namespace pngLib = shell::pngLib;
 
-// The folder for the input file: JIGWELL_FUZZ_SCRATCH, or a fresh one in /tmp.
-const std::string& fuzzFolder() {
-    static const std::string folder = [] {
-        std::string path;
-        if (const char* given = std::getenv("JIGWELL_FUZZ_SCRATCH"); given != nullptr && *given != '\0') {
-            path = given;
-        } else {
-            path = "/tmp/jigwell-fuzz-XXXXXX";
-            if (mkdtemp(path.data()) == nullptr) std::abort();
-        }
-        eng::setDirectories({path, path, path});
-        return path;
-    }();
-    return folder;
-}
-
+// The readers find the input file in the temporary directory.
 void writeInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(fuzzFolder() + "/input", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    static const bool placed = [] {
+        const std::string& folder = fuzzinput::scratchFolder();
+        eng::setDirectories({folder, folder, folder});
+        return true;
+    }();
+    (void)placed;
+    fuzzinput::writeInput("input", data, size);
 }
 
 // A failure carries a message and no record; a PNG success always has one.
