@@ -18,6 +18,7 @@
 #include "engine/files.h"
 #include "engine/sdl/sdl_backend.h"
 #include "play/pieces.h"
+#include "tests/picture_fixtures.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
 #include "shell/translations.h"
@@ -290,14 +291,25 @@ protected:
         return dir;
     }
 
-    // A landscape cut of a photograph whose EXIF block says the camera was
-    // held upright: turned a quarter either way, it is a portrait.
+    // A landscape, its left half red and its right half blue, whose EXIF
+    // block says the camera was held upright: turned a quarter one way or the
+    // other, it is a portrait with a red or a blue top.
     fs::path heldUpright(int orientation) {
-        const fs::path plain = file("plain.jpg"), turned = file("turned" + std::to_string(orientation) + ".jpg");
-        testpictures::photoCut(testpictures::kFlower, 1600, 1200, plain);
-        std::ofstream(turned, std::ios::binary) << testpictures::withOrientation(eng::readFile(plain).value_or(""), orientation);
-        return turned;
+        const fs::path path = file("turned" + std::to_string(orientation) + ".jpg");
+        const pictures::Bytes exif = pictures::exifOrientation(orientation);
+        pictures::JpegOptions options;
+        options.width = 1600, options.height = 1200;
+        options.app1 = &exif;
+        EXPECT_TRUE(pictures::writeJpegFile(path, options, [](int, std::span<std::uint8_t> row) {
+            for (std::size_t i = 0; i < row.size(); i += 3) {
+                const bool left = i / 3 < 800;
+                row[i] = left ? kRed[0] : kBlue[0], row[i + 1] = left ? kRed[1] : kBlue[1];
+                row[i + 2] = left ? kRed[2] : kBlue[2];
+            }
+        }));
+        return path;
     }
+    static constexpr std::uint8_t kRed[3] = {220, 30, 30}, kBlue[3] = {30, 30, 220};
 
     // Past the splash, with the one-time notice already seen and stored pictures allowed or not.
     void firstLaunch(bool photoaccess) {
@@ -321,24 +333,27 @@ protected:
 };
 
 // The camera's photo as it was held: a landscape stays level; a portrait,
-// whether by its shape or by its EXIF orientation, is stored turned, shown
-// upright on the strip and played in the sideways layout.
+// whether by its shape or by its EXIF orientation, is stored turned, its top
+// to the left, shown upright on the strip and played in the sideways layout.
 TEST_F(MakingAPuzzle, APhotoFromTheCameraIsFramedSavedShownAndPlayed) {
+    enum class Top { photograph, red, blue };  // what the upright picture has at its top
     struct Case {
         const char* name;
-        int orientation;  // 0: no EXIF block
-        bool sideways;
+        int orientation;  // 0: a photograph without an EXIF block
+        bool portrait, sideways;
+        Top top;
         float slotRotation, arrowX, arrowY, arrowRotation;
     };
     const Case cases[] = {
-        {"level", 0, false, 0, 443, 301, 0},
-        {"EXIF turned right", 6, true, 90, 443, 19, -90},
-        {"EXIF turned left", 8, true, 90, 443, 19, -90},
+        {"level", 0, false, false, Top::photograph, 0, 443, 301, 0},
+        {"portrait by its shape", 0, true, true, Top::photograph, 90, 443, 19, -90},
+        {"EXIF turned right", 6, false, true, Top::red, 90, 443, 19, -90},
+        {"EXIF turned left", 8, false, true, Top::blue, 90, 443, 19, -90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshLaunch(false);
-        const fs::path camera = c.orientation ? heldUpright(c.orientation) : landscape();
+        const fs::path camera = c.orientation ? heldUpright(c.orientation) : c.portrait ? portrait() : landscape();
         const std::string script = opening(c.sideways) + dump("home.json") + tapFirstPlace + "wait 40\n" + dump("play.json");
         ASSERT_EQ(run(script, "--camera " + camera.string()), 0) << errors();
 
@@ -350,6 +365,15 @@ TEST_F(MakingAPuzzle, APhotoFromTheCameraIsFramedSavedShownAndPlayed) {
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->width, 770) << "385 x 320 units at 2 pixels a unit, turned or not";
         EXPECT_EQ(saved->height, 640);
+        if (c.top != Top::photograph) {
+            // Turned, the upright top lies on the photo's left.
+            const std::uint8_t* top = c.top == Top::red ? kRed : kBlue;
+            const std::uint8_t* bottom = c.top == Top::red ? kBlue : kRed;
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_NEAR(saved->pixel(100, 320)[channel], top[channel], 40) << "channel " << channel;
+                EXPECT_NEAR(saved->pixel(670, 320)[channel], bottom[channel], 40) << "channel " << channel;
+            }
+        }
 
         const nlohmann::json home = json(file("home.json"));
         EXPECT_EQ(home["scene"], "title");
