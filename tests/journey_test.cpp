@@ -392,7 +392,8 @@ TEST_F(MakingAPuzzle, APhotoFromTheCameraIsFramedSavedShownAndPlayed) {
     }
 }
 
-// The opening in languages of other scripts and directions.
+// The opening in languages of other scripts and directions. Each edition is
+// a build of its own, so this runs the edition this build makes.
 TEST_F(MakingAPuzzle, APhotoFromTheCameraFillsItsSlotInEveryLanguage) {
     for (const char* locale : {"ar", "ja", "ru"}) {
         SCOPED_TRACE(locale);
@@ -404,6 +405,9 @@ TEST_F(MakingAPuzzle, APhotoFromTheCameraFillsItsSlotInEveryLanguage) {
         const nlohmann::json home = json(file("home.json"));
         EXPECT_EQ(home["scene"], "title");
         EXPECT_TRUE(home["alerts"].empty()) << home["alerts"].dump();
+        const std::string parents = shell::translate("Parents", locale);
+        EXPECT_NE(parents, "Parents");
+        EXPECT_TRUE(placeOf(home["stage"], "text", parents)) << "the home screen speaks the language";
         const nlohmann::json* slot = objectNamed(home["stage"], "slot2");
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ((*slot)["file"], "photo2.jpg");
