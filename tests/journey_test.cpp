@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,8 @@
 #include "engine/bitmap.h"
 #include "engine/files.h"
 #include "engine/sdl/sdl_backend.h"
+#include "play/pieces.h"
+#include "tests/picture_fixtures.h"
 #include "tests/pictures.h"
 #include "tests/scratch.h"
 #include "shell/translations.h"
@@ -214,16 +217,17 @@ TEST_F(Journey, WhatASaveCutShortLeftIsGoneAtTheNextStart) {
     EXPECT_EQ(settings(), box);
 }
 
-// Where an image of the file stands in a dump: the sum of its own and its
-// groups' places (the overlay's screens neither scale nor turn).
-std::optional<std::pair<float, float>> placeOf(const nlohmann::json& object, const std::string& file, float x = 0,
-                                               float y = 0) {
+// Where the object whose key has the value stands in a dump: the sum of its
+// own and its groups' places (the scene's and the overlay's groups neither
+// scale nor turn).
+std::optional<std::pair<float, float>> placeOf(const nlohmann::json& object, const std::string& key,
+                                               const std::string& value, float x = 0, float y = 0) {
     x += object.value("x", 0.0f);
     y += object.value("y", 0.0f);
-    if (object.value("file", "") == file) return std::make_pair(x, y);
+    if (object.value(key, "") == value) return std::make_pair(x, y);
     if (object.contains("children"))
         for (const auto& child : object["children"])
-            if (auto found = placeOf(child, file, x, y)) return found;
+            if (auto found = placeOf(child, key, value, x, y)) return found;
     return std::nullopt;
 }
 
@@ -239,8 +243,8 @@ const nlohmann::json* objectNamed(const nlohmann::json& object, const std::strin
 // --camera, the photo library a folder given by --pictures.
 class MakingAPuzzle : public Journey {
 protected:
-    // A tap on empty slot 2, at the strip's first place.
-    static constexpr const char* tapSlot2 = "press 300 161\nwait 1\nrelease 300 161\nwait 2\n";
+    // A tap at the strip's first place, where empty slot 2 stands at first.
+    static constexpr const char* tapFirstPlace = "press 300 161\nwait 1\nrelease 300 161\nwait 2\n";
     // A slide to the left end, then a finger from the screen's edge onto the
     // accept (turned on the right, above, for a sideways photo); then the
     // capture, the rebuild's 200 ms and its fade.
@@ -249,6 +253,30 @@ protected:
                (sideways ? "press 478 60\nwait 1\nmove 460 25\nwait 1\nrelease 460 25\n"
                          : "press 478 250\nwait 1\nmove 460 297\nwait 1\nrelease 460 297\n") +
                "wait 45\n";
+    }
+
+    static std::string at(float x, float y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; }
+    static std::string tap(float x, float y) { return "press " + at(x, y) + "wait 1\nrelease " + at(x, y) + "wait 2\n"; }
+    static std::string drag(std::pair<float, float> from, std::pair<float, float> to) {
+        return "press " + at(from.first, from.second) + "wait 1\nmove " + at(to.first, to.second) +
+               "wait 1\nrelease " + at(to.first, to.second) + "wait 2\n";
+    }
+    // Past the splash, onto empty slot 2, the camera's photo framed and accepted.
+    static std::string opening(bool sideways) { return "wait 170\n" + std::string(tapFirstPlace) + slideAndAccept(sideways); }
+    // The parents' button held until its gate opens, and the parents' section faded in.
+    static constexpr const char* throughTheGate = "press 414 278\nwait 105\nrelease 414 278\nwait 31\n";
+    std::string dump(const std::string& name) const { return "dump " + file(name).string() + "\n"; }
+    // The whole script played, and a frame more.
+    int run(const std::string& script, const std::string& extra) {
+        std::istringstream lines(script);
+        int frames = 1;
+        for (std::string command; lines >> command;)
+            if (command == "wait") {
+                int n = 0;
+                lines >> n;
+                frames += n;
+            }
+        return launch(script, frames, extra);
     }
 
     fs::path landscape() { return pictures() / "flower.jpg"; }
@@ -263,6 +291,26 @@ protected:
         return dir;
     }
 
+    // A landscape, its left half red and its right half blue, whose EXIF
+    // block says the camera was held upright: turned a quarter one way or the
+    // other, it is a portrait with a red or a blue top.
+    fs::path heldUpright(int orientation) {
+        const fs::path path = file("turned" + std::to_string(orientation) + ".jpg");
+        const pictures::Bytes exif = pictures::exifOrientation(orientation);
+        pictures::JpegOptions options;
+        options.width = 1600, options.height = 1200;
+        options.app1 = &exif;
+        EXPECT_TRUE(pictures::writeJpegFile(path, options, [](int, std::span<std::uint8_t> row) {
+            for (std::size_t i = 0; i < row.size(); i += 3) {
+                const bool left = i / 3 < 800;
+                row[i] = left ? kRed[0] : kBlue[0], row[i + 1] = left ? kRed[1] : kBlue[1];
+                row[i + 2] = left ? kRed[2] : kBlue[2];
+            }
+        }));
+        return path;
+    }
+    static constexpr std::uint8_t kRed[3] = {220, 30, 30}, kBlue[3] = {30, 30, 220};
+
     // Past the splash, with the one-time notice already seen and stored pictures allowed or not.
     void firstLaunch(bool photoaccess) {
         ASSERT_EQ(launch("wait 10\n", 10), 0) << errors();
@@ -273,37 +321,182 @@ protected:
         // Already answered, so the rating prompt never comes between the taps.
         ASSERT_TRUE(eng::writeFileAtomically(documents() / "rating.data", "10"));
     }
+    // The same from nothing, for a second run of one journey.
+    void freshLaunch(bool photoaccess) {
+        fs::remove_all(data());
+        firstLaunch(photoaccess);
+    }
 
     std::optional<eng::Bitmap> photo(int slot) const {
         return eng::sdl::decodeImageFile((documents() / ("photo" + std::to_string(slot) + ".jpg")).string());
     }
 };
 
+// The camera's photo as it was held: a landscape stays level; a portrait,
+// whether by its shape or by its EXIF orientation, is stored turned, its top
+// to the left, shown upright on the strip and played in the sideways layout.
 TEST_F(MakingAPuzzle, APhotoFromTheCameraIsFramedSavedShownAndPlayed) {
+    enum class Top { photograph, red, blue };  // what the upright picture has at its top
+    struct Case {
+        const char* name;
+        int orientation;  // 0: a photograph without an EXIF block
+        bool portrait, sideways;
+        Top top;
+        float slotRotation, arrowX, arrowY, arrowRotation;
+    };
+    const Case cases[] = {
+        {"level", 0, false, false, Top::photograph, 0, 443, 301, 0},
+        {"portrait by its shape", 0, true, true, Top::photograph, 90, 443, 19, -90},
+        {"EXIF turned right", 6, false, true, Top::red, 90, 443, 19, -90},
+        {"EXIF turned left", 8, false, true, Top::blue, 90, 443, 19, -90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshLaunch(false);
+        const fs::path camera = c.orientation ? heldUpright(c.orientation) : c.portrait ? portrait() : landscape();
+        const std::string script = opening(c.sideways) + dump("home.json") + tapFirstPlace + "wait 40\n" + dump("play.json");
+        ASSERT_EQ(run(script, "--camera " + camera.string()), 0) << errors();
+
+        const nlohmann::json box = settings();
+        EXPECT_EQ(box["puzzleactive2"], true);
+        EXPECT_EQ(box["puzzlerotate2"], c.sideways);
+        EXPECT_EQ(box["puzzlepick"], 2);
+        const auto saved = photo(2);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->width, 770) << "385 x 320 units at 2 pixels a unit, turned or not";
+        EXPECT_EQ(saved->height, 640);
+        if (c.top != Top::photograph) {
+            // Turned, the upright top lies on the photo's left.
+            const std::uint8_t* top = c.top == Top::red ? kRed : kBlue;
+            const std::uint8_t* bottom = c.top == Top::red ? kBlue : kRed;
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_NEAR(saved->pixel(100, 320)[channel], top[channel], 40) << "channel " << channel;
+                EXPECT_NEAR(saved->pixel(670, 320)[channel], bottom[channel], 40) << "channel " << channel;
+            }
+        }
+
+        const nlohmann::json home = json(file("home.json"));
+        EXPECT_EQ(home["scene"], "title");
+        const nlohmann::json* slot = objectNamed(home["stage"], "slot2");
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ((*slot)["file"], "photo2.jpg");
+        EXPECT_EQ((*slot)["rotation"], c.slotRotation);
+        const nlohmann::json play = json(file("play.json"));
+        EXPECT_EQ(play["scene"], "puzzle1");
+        EXPECT_TRUE(anyImage(play["stage"], "photo2.jpg")) << "the pieces are cut from the new photo";
+        const nlohmann::json* arrow = objectNamed(play["stage"], "backarrow");
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ((*arrow)["x"], c.arrowX);
+        EXPECT_EQ((*arrow)["y"], c.arrowY);
+        EXPECT_EQ((*arrow)["rotation"], c.arrowRotation);
+    }
+}
+
+// The opening in languages of other scripts and directions. Each edition is
+// a build of its own, so this runs the edition this build makes.
+TEST_F(MakingAPuzzle, APhotoFromTheCameraFillsItsSlotInEveryLanguage) {
+    for (const char* locale : {"ar", "ja", "ru"}) {
+        SCOPED_TRACE(locale);
+        freshLaunch(false);
+        ASSERT_EQ(run(opening(false) + dump("home.json"), "--camera " + landscape().string() + " --locale " + locale),
+                  0)
+            << errors();
+        EXPECT_EQ(settings()["puzzleactive2"], true);
+        const nlohmann::json home = json(file("home.json"));
+        EXPECT_EQ(home["scene"], "title");
+        EXPECT_TRUE(home["alerts"].empty()) << home["alerts"].dump();
+        const std::string parents = shell::translate("Parents", locale);
+        EXPECT_NE(parents, "Parents");
+        EXPECT_TRUE(placeOf(home["stage"], "text", parents)) << "the home screen speaks the language";
+        const nlohmann::json* slot = objectNamed(home["stage"], "slot2");
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ((*slot)["file"], "photo2.jpg");
+    }
+}
+
+// With the strip slid a slot and a half along, slot 3 stands at the strip's
+// first place; its puzzle is made there and played by dragging every piece
+// from where the tray dealt it to its target. A first run finds the tray in
+// a dump; a second, from nothing again, deals the same.
+TEST_F(MakingAPuzzle, APuzzleIsPlayedToTheEndAndTheArrowGoesBackToTheStripWhereItWas) {
     firstLaunch(false);
-    const std::string script = "wait 170\n" + std::string(tapSlot2) + "shot " + file("crop.png").string() + "\n" +
-                               slideAndAccept(false) + "dump " + file("home.json").string() + "\n" + tapSlot2 +
-                               "wait 40\ndump " + file("play.json").string() + "\n";
-    ASSERT_EQ(launch(script, 340, "--camera " + landscape().string()), 0) << errors();
+    const std::string camera = "--camera " + landscape().string();
+    const std::string slide = "press 500 161\nwait 1\nmove 400 161\nwait 1\nmove 300 161\nwait 1\nrelease 300 161\nwait 30\n";
+    const std::string toPlay = "wait 170\n" + slide + tapFirstPlace + slideAndAccept(false) + dump("home.json") + tapFirstPlace +
+                               "wait 40\n";
+    ASSERT_EQ(run(toPlay + dump("play.json"), camera), 0) << errors();
+    const nlohmann::json dealt = json(file("play.json"));
+    EXPECT_TRUE(anyImage(dealt["stage"], "photo3.jpg"));
+    const play::PieceTable& table = play::pieceTable(9);
+    std::string drags;
+    for (int k = 1; k <= 9; ++k) {
+        const auto place = placeOf(dealt["stage"], "name", "piece" + std::to_string(k));
+        ASSERT_TRUE(place) << "piece " << k;
+        const play::ContentPoint target = table.piece(k).targetPoint;
+        drags += drag(*place, {static_cast<float>(target.x), static_cast<float>(target.y)});
+    }
 
-    const nlohmann::json box = settings();
-    EXPECT_EQ(box["puzzleactive2"], true);
-    EXPECT_EQ(box["puzzlerotate2"], false);
-    EXPECT_EQ(box["puzzlepick"], 2);
-    const auto saved = photo(2);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->width, 770) << "385 x 320 units at 2 pixels a unit";
-    EXPECT_EQ(saved->height, 640);
+    freshLaunch(false);
+    const std::string script = toPlay + drags + "wait 10\n" + dump("done.json") + tap(443, 301) + "wait 40\n" +
+                               dump("back.json");
+    ASSERT_EQ(run(script, camera), 0) << errors();
+    const nlohmann::json done = json(file("done.json"));
+    EXPECT_EQ(done["scene"], "puzzle1");
+    for (int k = 1; k <= 9; ++k) {
+        const auto place = placeOf(done["stage"], "name", "piece" + std::to_string(k));
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->first, table.piece(k).targetPoint.x) << "piece " << k << " placed";
+        EXPECT_EQ(place->second, table.piece(k).targetPoint.y) << "piece " << k << " placed";
+    }
+    const nlohmann::json back = json(file("back.json"));
+    EXPECT_EQ(back["scene"], "title");
+    const auto before = placeOf(json(file("home.json"))["stage"], "name", "slot3");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->first, 300) << "slot 3 at the strip's first place";
+    EXPECT_EQ(placeOf(back["stage"], "name", "slot3"), before) << "the strip stands where it stood";
+}
 
+// A parent deletes the puzzle just made; its photo file stays.
+TEST_F(MakingAPuzzle, AParentDeletesAPuzzleAndTheHomeScreenShowsItsSlotEmpty) {
+    firstLaunch(false);
+    const std::string script = opening(false) + throughTheGate + dump("parents.json") + tap(420, 256) + "wait 31\n" +
+                               tap(80, 240) + "click 1\nwait 2\n" + tap(460, 20) + "wait 40\n" + dump("home.json");
+    ASSERT_EQ(run(script, "--camera " + landscape().string()), 0) << errors();
+    EXPECT_EQ(json(file("parents.json"))["scene"], "credits2");
+    EXPECT_EQ(settings()["puzzleactive2"], false);
     const nlohmann::json home = json(file("home.json"));
     EXPECT_EQ(home["scene"], "title");
     const nlohmann::json* slot = objectNamed(home["stage"], "slot2");
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ((*slot)["file"], "photo2.jpg");
-    EXPECT_EQ((*slot)["rotation"], 0);
+    EXPECT_EQ((*slot)["file"], "puz2.jpg");
+    EXPECT_TRUE(fs::exists(documents() / "photo2.jpg"));
+}
+
+// A parent allows stored pictures and sets 12 pieces; a picture from the
+// film roll then plays in 12.
+TEST_F(MakingAPuzzle, StoredPicturesAllowedByAParentPlayTheCountTheSettingsChose) {
+    firstLaunch(false);
+    const std::string pictureFolder = "--pictures " + pictures().string();
+    const std::string toPicker = "wait 170\n" + std::string(throughTheGate) + tap(300, 250) + "click 1\nwait 2\n" +
+                                 tap(34, 154) + "wait 40\n" + tap(35, 270) + "wait 20\n" + tap(83, 150) +
+                                 "wait 5\n" + tap(34, 269) + "wait 20\n" + tapFirstPlace + "wait 18\n" + tap(340, 162) +
+                                 "wait 5\n";
+    ASSERT_EQ(run(toPicker + dump("picker.json"), pictureFolder), 0) << errors();
+    EXPECT_EQ(settings()["photoaccess"], true);
+    EXPECT_EQ(settings()["numberofpieces"], 12);
+    const auto thumbnail = placeOf(json(file("picker.json"))["overlay"], "file", "flower.jpg");
+    ASSERT_TRUE(thumbnail) << "the picker is open";
+
+    freshLaunch(false);
+    const std::string script =
+        toPicker + tap(thumbnail->first, thumbnail->second) + slideAndAccept(false) + tapFirstPlace + "wait 40\n" +
+        dump("play.json");
+    ASSERT_EQ(run(script, pictureFolder), 0) << errors();
     const nlohmann::json play = json(file("play.json"));
     EXPECT_EQ(play["scene"], "puzzle1");
-    EXPECT_TRUE(anyImage(play["stage"], "photo2.jpg")) << "the pieces are cut from the new photo";
+    EXPECT_EQ(settings()["puzzlepick"], 2);
+    for (int k = 1; k <= 12; ++k) EXPECT_NE(objectNamed(play["stage"], "piece" + std::to_string(k)), nullptr) << k;
+    EXPECT_EQ(objectNamed(play["stage"], "piece13"), nullptr);
 }
 
 // The film roll opens the picker over --pictures; a first run finds the
@@ -311,12 +504,12 @@ TEST_F(MakingAPuzzle, APhotoFromTheCameraIsFramedSavedShownAndPlayed) {
 TEST_F(MakingAPuzzle, AStoredPortraitIsPickedStoredTurnedAndShownUpright) {
     firstLaunch(true);
     const std::string toPicker =
-        "wait 170\n" + std::string(tapSlot2) + "wait 18\npress 340 162\nwait 1\nrelease 340 162\nwait 5\n";
+        "wait 170\n" + std::string(tapFirstPlace) + "wait 18\npress 340 162\nwait 1\nrelease 340 162\nwait 5\n";
     ASSERT_EQ(launch(toPicker + "dump " + file("picker.json").string() + "\n", 210,
                      "--pictures " + pictures().string()),
               0)
         << errors();
-    const auto place = placeOf(json(file("picker.json"))["overlay"], "ladybird.jpg");
+    const auto place = placeOf(json(file("picker.json"))["overlay"], "file", "ladybird.jpg");
     ASSERT_TRUE(place) << "the thumbnail is in the dump with its file name";
 
     const std::string at = std::to_string(place->first) + " " + std::to_string(place->second);
