@@ -7,6 +7,7 @@
 
 #include "bench/play_bench.h"
 #include "engine/display.h"
+#include "engine/forwarding_backend.h"
 #include "play/piecesheet.h"
 
 namespace {
@@ -20,51 +21,24 @@ constexpr int kRuns = 15;
 
 // The headless backend, with the time spent decoding pictures and making
 // textures added up.
-class TimedBackend final : public eng::Backend {
+class TimedBackend final : public eng::ForwardingBackend {
 public:
-    explicit TimedBackend(std::shared_ptr<eng::Backend> inner) : inner_(std::move(inner)) {}
+    using ForwardingBackend::ForwardingBackend;
     double decodeMs = 0, uploadMs = 0;
 
-    int outputWidth() const override { return inner_->outputWidth(); }
-    int outputHeight() const override { return inner_->outputHeight(); }
-    int maxTextureSize() const override { return inner_->maxTextureSize(); }
     int createTexture(const eng::Bitmap& b) override {
         const auto t = Clock::now();
-        const int id = inner_->createTexture(b);
+        const int id = ForwardingBackend::createTexture(b);
         uploadMs += msSince(t);
         return id;
     }
-    void destroyTexture(int id) override { inner_->destroyTexture(id); }
-    void beginFrame(float r, float g, float b) override { inner_->beginFrame(r, g, b); }
-    void draw(int texture, const eng::DrawCommand& c) override { inner_->draw(texture, c); }
-    void endFrame() override { inner_->endFrame(); }
-    eng::Bitmap readPixels(int x, int y, int w, int h) override { return inner_->readPixels(x, y, w, h); }
-    bool supportsBlend(eng::Blend blend) const override { return inner_->supportsBlend(blend); }
     std::optional<eng::Bitmap> decodeImage(const std::string& path, const eng::PictureRequest& request,
                                            std::string* refusal) override {
         const auto t = Clock::now();
-        auto b = inner_->decodeImage(path, request, refusal);
+        auto b = ForwardingBackend::decodeImage(path, request, refusal);
         decodeMs += msSince(t);
         return b;
     }
-    bool savePng(const eng::Bitmap& b, const std::string& path) override { return inner_->savePng(b, path); }
-    bool saveJpeg(const eng::Bitmap& b, const std::string& path, int q) override {
-        return inner_->saveJpeg(b, path, q);
-    }
-    std::optional<eng::Bitmap> renderText(const std::string& font, int px, const std::string& text,
-                                          const std::string& rtlScript) override {
-        return inner_->renderText(font, px, text, rtlScript);
-    }
-    int loadSound(const std::string& path) override { return inner_->loadSound(path); }
-    void playSound(int id) override { inner_->playSound(id); }
-    void stopAllSounds() override { inner_->stopAllSounds(); }
-    void releaseSound(int id) override { inner_->releaseSound(id); }
-    void pollEvents(std::vector<eng::InputEvent>& out) override { inner_->pollEvents(out); }
-    void openUrl(const std::string& url) override { inner_->openUrl(url); }
-    void workerEnds() override { inner_->workerEnds(); }
-
-private:
-    std::shared_ptr<eng::Backend> inner_;
 };
 
 eng::ImageSheetData sheetData() {

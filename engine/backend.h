@@ -33,7 +33,9 @@ struct PixelRect {
 
 // Input as the backend sees it; touch positions are device pixels.
 struct InputEvent {
-    enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Key, FocusLost, Resized, Quit };
+    // Exposed: what the output showed was lost (the window was uncovered, or
+    // the renderer lost its targets) and must be drawn again.
+    enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Key, FocusLost, Resized, Exposed, Quit };
     Type type = Type::Quit;
     float x = 0, y = 0;
     std::string key;  // "back" for Escape and the Android back key, else SDL's key name

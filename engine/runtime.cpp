@@ -312,7 +312,11 @@ void Runtime::queueInput(const InputEvent& e) {
                 touches_.push_back(QueuedTouch{Phase::Cancelled, lastX_, lastY_});
             break;
         case InputEvent::Type::Key: keys_.push_back(KeyEvent{e.key, e.down}); break;
-        case InputEvent::Type::Resized: resize(e.width, e.height); break;
+        case InputEvent::Type::Resized:
+            resize(e.width, e.height);
+            redrawWhole();
+            break;
+        case InputEvent::Type::Exposed: redrawWhole(); break;
         case InputEvent::Type::Quit: requestExit(); break;
     }
 }
@@ -587,6 +591,8 @@ void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, floa
     if (!o.visible) return;
     const float a = parentAlpha * o.alpha;
     if (a <= 0) return;
+    // A text's size, which places it about its anchor, follows its words.
+    if (o.kind == Kind::Text) static_cast<Text&>(o).measure();
     const Affine world = parent * localTransform(o);
     o.draw(ctx, world, a);
     if (auto* g = dynamic_cast<Group*>(&o)) {
@@ -595,14 +601,23 @@ void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, floa
     }
 }
 
-void Runtime::drawFrame(bool withOverlay) {
+std::vector<RecordedDraw> Runtime::recordFrame(bool withOverlay) {
     std::vector<RecordedDraw> frame;
     DrawContext ctx(*backend_, fit_, &frame);
     drawObject(ctx, *stage_, Affine{}, 1);
     if (withOverlay) drawObject(ctx, *overlay_, Affine{}, 1);
-    drawChanges(frame);
+    return frame;
+}
+
+void Runtime::keepDrawn(std::vector<RecordedDraw> frame) {
     if (backend_->keepsFrame())
         lastFrame_ = DrawnFrame{backend_->outputWidth(), backend_->outputHeight(), std::move(frame)};
+}
+
+void Runtime::drawFrame(bool withOverlay) {
+    std::vector<RecordedDraw> frame = recordFrame(withOverlay);
+    drawChanges(frame);
+    keepDrawn(std::move(frame));
 }
 
 // Beyond this share of the output, one whole frame costs less than its parts.
@@ -631,9 +646,23 @@ void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
     }
 }
 
-void Runtime::render() {
-    drawFrame(true);
+void Runtime::show(std::vector<RecordedDraw> frame) {
+    drawChanges(frame);
     backend_->endFrame();
+    shownFrame_ = DrawnFrame{backend_->outputWidth(), backend_->outputHeight(), frame};
+    keepDrawn(std::move(frame));
+}
+
+void Runtime::render() { show(recordFrame(true)); }
+
+bool Runtime::renderIfChanged() {
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    std::vector<RecordedDraw> frame = recordFrame(true);
+    if (shownFrame_ && shownFrame_->width == w && shownFrame_->height == h &&
+        changedAreas(shownFrame_->draws, frame, w, h).empty())
+        return false;
+    show(std::move(frame));
+    return true;
 }
 
 // Read before the frame is shown: a shown frame's pixels are undefined on

@@ -139,12 +139,19 @@ public:
     void stepFrames(int frames, bool render = true);
     // Draws the frame and shows it.
     void render();
+    // The same, unless nothing that is drawn changed since the last frame
+    // shown (by the frame-diff's measure) and the output was not exposed or
+    // resized since: then nothing is drawn or shown. Returns whether it showed.
+    bool renderIfChanged();
     // Draws the frame without showing it, so its pixels can be read back;
     // without the overlay it shows only what the game itself drew. Where the
     // backend keeps its last frame, only what changed since is drawn again.
     void drawFrame(bool withOverlay);
-    // The next frame is drawn whole.
-    void redrawWhole() { lastFrame_.reset(); }
+    // The next frame is drawn whole, and shown even if nothing changed.
+    void redrawWhole() {
+        lastFrame_.reset();
+        shownFrame_.reset();
+    }
 
     // One-shot timers; ids above 0.
     int performWithDelay(double ms, std::function<void()> fn);
@@ -285,7 +292,10 @@ private:
     void runTimers();
     void runTweens();
     void drawObject(DrawContext& ctx, Object& o, const Affine& parent, float alpha);
+    std::vector<RecordedDraw> recordFrame(bool withOverlay);
     void drawChanges(const std::vector<RecordedDraw>& frame);
+    void keepDrawn(std::vector<RecordedDraw> frame);
+    void show(std::vector<RecordedDraw> frame);
     void advanceSprites(Object& o);
 
     std::shared_ptr<Backend> backend_;
@@ -313,7 +323,8 @@ private:
         int width, height;
         std::vector<RecordedDraw> draws;
     };
-    std::optional<DrawnFrame> lastFrame_;  // what the output holds, where it keeps it
+    std::optional<DrawnFrame> lastFrame_;   // what the output holds, where it keeps it
+    std::optional<DrawnFrame> shownFrame_;  // what render last showed
     std::unique_ptr<DecodeAhead> ahead_;   // made on first use; ends before the backend
     int errors_ = 0;
     bool exitRequested_ = false;

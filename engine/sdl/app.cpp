@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -76,6 +77,9 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Fixed steps of the game's frame time; a frame is drawn and shown only when
+// something drawn changed, and between frames the loop sleeps until the next
+// one is due.
 void runWindowed(Runtime& rt) {
     Uint64 last = SDL_GetTicks64();
     double pending = 0;
@@ -84,7 +88,7 @@ void runWindowed(Runtime& rt) {
         const Uint64 now = SDL_GetTicks64();
         pending += static_cast<double>(now - last);
         last = now;
-        // Fixed steps of the game's frame time; after a stall, catch up a little only.
+        // After a stall, catch up a little only.
         const double frameMs = rt.frameMs();
         if (pending > 5 * frameMs) pending = 5 * frameMs;
         bool stepped = false;
@@ -93,8 +97,10 @@ void runWindowed(Runtime& rt) {
             pending -= frameMs;
             stepped = true;
         }
-        if (stepped) rt.render();
-        else SDL_Delay(2);
+        if (stepped) rt.renderIfChanged();
+        if (rt.exitRequested()) break;
+        const double wait = frameMs - pending - static_cast<double>(SDL_GetTicks64() - last);
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
     }
 }
 

@@ -482,10 +482,14 @@ private:
                     ev.type = InputEvent::Type::Resized;
                     ev.width = outputWidth();
                     ev.height = outputHeight();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    ev.type = InputEvent::Type::Exposed;
                 } else {
                     return;
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: ev.type = InputEvent::Type::Exposed; break;
             default: return;
         }
         out.push_back(ev);
