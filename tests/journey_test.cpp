@@ -20,10 +20,12 @@
 #include "play/pieces.h"
 #include "tests/picture_fixtures.h"
 #include "tests/pictures.h"
+#include "tests/journey_scripts.h"
 #include "tests/scratch.h"
 #include "shell/translations.h"
 
 namespace fs = std::filesystem;
+using namespace journey;
 
 namespace {
 
@@ -65,14 +67,6 @@ private:
     ScratchFolder folder_{"jigwell-journey"};
     const fs::path& root_ = folder_.path();
 };
-
-bool anyImage(const nlohmann::json& object, const std::string& file) {
-    if (object.value("file", "") == file) return true;
-    if (object.contains("children"))
-        for (const auto& child : object["children"])
-            if (anyImage(child, file)) return true;
-    return false;
-}
 
 TEST_F(Journey, FirstLaunchShowsTheSplashThenTheHomeSceneAndLeavesTheDefaults) {
     const std::string script = "wait 10\nshot " + file("early.png").string() + "\nwait 50\ndump " +
@@ -217,67 +211,13 @@ TEST_F(Journey, WhatASaveCutShortLeftIsGoneAtTheNextStart) {
     EXPECT_EQ(settings(), box);
 }
 
-// Where the object whose key has the value stands in a dump: the sum of its
-// own and its groups' places (the scene's and the overlay's groups neither
-// scale nor turn).
-std::optional<std::pair<float, float>> placeOf(const nlohmann::json& object, const std::string& key,
-                                               const std::string& value, float x = 0, float y = 0) {
-    x += object.value("x", 0.0f);
-    y += object.value("y", 0.0f);
-    if (object.value(key, "") == value) return std::make_pair(x, y);
-    if (object.contains("children"))
-        for (const auto& child : object["children"])
-            if (auto found = placeOf(child, key, value, x, y)) return found;
-    return std::nullopt;
-}
-
-const nlohmann::json* objectNamed(const nlohmann::json& object, const std::string& name) {
-    if (object.value("name", "") == name) return &object;
-    if (object.contains("children"))
-        for (const auto& child : object["children"])
-            if (const auto* found = objectNamed(child, name)) return found;
-    return nullptr;
-}
-
 // Making puzzles as a new user does: the camera is a photograph given by
 // --camera, the photo library a folder given by --pictures.
 class MakingAPuzzle : public Journey {
 protected:
-    // A tap at the strip's first place, where empty slot 2 stands at first.
-    static constexpr const char* tapFirstPlace = "press 300 161\nwait 1\nrelease 300 161\nwait 2\n";
-    // A slide to the left end, then a finger from the screen's edge onto the
-    // accept (turned on the right, above, for a sideways photo); then the
-    // capture, the rebuild's 200 ms and its fade.
-    static std::string slideAndAccept(bool sideways) {
-        return std::string("press 240 160\nwait 1\nmove 200 160\nwait 1\nrelease 200 160\nwait 1\n") +
-               (sideways ? "press 478 60\nwait 1\nmove 460 25\nwait 1\nrelease 460 25\n"
-                         : "press 478 250\nwait 1\nmove 460 297\nwait 1\nrelease 460 297\n") +
-               "wait 45\n";
-    }
-
-    static std::string at(float x, float y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; }
-    static std::string tap(float x, float y) { return "press " + at(x, y) + "wait 1\nrelease " + at(x, y) + "wait 2\n"; }
-    static std::string drag(std::pair<float, float> from, std::pair<float, float> to) {
-        return "press " + at(from.first, from.second) + "wait 1\nmove " + at(to.first, to.second) +
-               "wait 1\nrelease " + at(to.first, to.second) + "wait 2\n";
-    }
-    // Past the splash, onto empty slot 2, the camera's photo framed and accepted.
-    static std::string opening(bool sideways) { return "wait 170\n" + std::string(tapFirstPlace) + slideAndAccept(sideways); }
-    // The parents' button held until its gate opens, and the parents' section faded in.
-    static constexpr const char* throughTheGate = "press 414 278\nwait 105\nrelease 414 278\nwait 31\n";
-    std::string dump(const std::string& name) const { return "dump " + file(name).string() + "\n"; }
+    std::string dump(const std::string& name) const { return journey::dump(file(name).string()); }
     // The whole script played, and a frame more.
-    int run(const std::string& script, const std::string& extra) {
-        std::istringstream lines(script);
-        int frames = 1;
-        for (std::string command; lines >> command;)
-            if (command == "wait") {
-                int n = 0;
-                lines >> n;
-                frames += n;
-            }
-        return launch(script, frames, extra);
-    }
+    int run(const std::string& script, const std::string& extra) { return launch(script, journey::framesOf(script), extra); }
 
     fs::path landscape() { return pictures() / "flower.jpg"; }
     fs::path portrait() { return pictures() / "ladybird.jpg"; }
@@ -427,20 +367,15 @@ TEST_F(MakingAPuzzle, APuzzleIsPlayedToTheEndAndTheArrowGoesBackToTheStripWhereI
     ASSERT_EQ(run(toPlay + dump("play.json"), camera), 0) << errors();
     const nlohmann::json dealt = json(file("play.json"));
     EXPECT_TRUE(anyImage(dealt["stage"], "photo3.jpg"));
-    const play::PieceTable& table = play::pieceTable(9);
-    std::string drags;
-    for (int k = 1; k <= 9; ++k) {
-        const auto place = placeOf(dealt["stage"], "name", "piece" + std::to_string(k));
-        ASSERT_TRUE(place) << "piece " << k;
-        const play::ContentPoint target = table.piece(k).targetPoint;
-        drags += drag(*place, {static_cast<float>(target.x), static_cast<float>(target.y)});
-    }
+    const auto drags = dragsToTheTargets(dealt["stage"], 9);
+    ASSERT_TRUE(drags) << "every piece dealt";
 
     freshLaunch(false);
-    const std::string script = toPlay + drags + "wait 10\n" + dump("done.json") + tap(443, 301) + "wait 40\n" +
+    const std::string script = toPlay + *drags + "wait 10\n" + dump("done.json") + tap(443, 301) + "wait 40\n" +
                                dump("back.json");
     ASSERT_EQ(run(script, camera), 0) << errors();
     const nlohmann::json done = json(file("done.json"));
+    const play::PieceTable& table = play::pieceTable(9);
     EXPECT_EQ(done["scene"], "puzzle1");
     for (int k = 1; k <= 9; ++k) {
         const auto place = placeOf(done["stage"], "name", "piece" + std::to_string(k));
