@@ -122,6 +122,7 @@ struct HomeScene {
     // ---- settings panel (panel.cpp) ----
     void buildPanel();
     void buildPanelLabels();
+    void fitPanelLabels();
     bool onSettingsButtonTouch(const eng::TouchEvent& event);
     bool onSaveTouch(const eng::TouchEvent& event);
     bool onTileTouch(eng::Image& tile, void (HomeScene::*act)(), const eng::TouchEvent& event);

@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "home/homescene.h"
 #include "home/pushbutton.h"
+#include "shell/textfit.h"
 
 namespace title {
 
@@ -16,6 +17,8 @@ constexpr eng::Color labelColour{0.114f, 0.431f, 0.447f, 1};
 constexpr float labelY = 225;
 constexpr float helpShown = 0.3f;
 constexpr double panelFadeMs = 600;
+// The least room between two labels of the row, about a space at their size.
+constexpr float labelGap = 6;
 
 // Where the six labels stand (x; left edges for the count and pieces labels,
 // centres for the rest) and their font size, by language.
@@ -89,6 +92,18 @@ void HomeScene::buildPanelLabels() {
     backgroundValue = label(translated(backhelp ? "On" : "Off"), at.backgroundValue, at.size, "backgroundvalue");
     outlineLabel = label(translated("Outline:"), at.outline, at.outlineSize > 0 ? at.outlineSize : at.size, "outlinelabel");
     outlineValue = label(translated(outline ? "On" : "Off"), at.outlineValue, at.size, "outlinevalue");
+    fitPanelLabels();
+}
+
+// The table's sizes, smaller where a translation would meet its neighbour.
+void HomeScene::fitPanelLabels() {
+    const LabelPlaces at = labelPlaces(language);
+    countLabel->size = at.countSize > 0 ? at.countSize : at.size;
+    piecesLabel->size = backgroundLabel->size = backgroundValue->size = outlineValue->size = at.size;
+    outlineLabel->size = at.outlineSize > 0 ? at.outlineSize : at.size;
+    shell::keepApart({countLabel.get(), piecesLabel.get(), backgroundLabel.get(), backgroundValue.get(),
+                      outlineLabel.get(), outlineValue.get()},
+                     labelGap);
 }
 
 std::shared_ptr<eng::Image>& HomeScene::countOutline(int pieces) { return countOutlines[countIndex(pieces)]; }
@@ -150,7 +165,7 @@ void HomeScene::stepPieceCount() {
     countOutlines[next]->alpha = 1;
     numberofpieces = pieceCounts[next];
     countLabel->text = std::to_string(numberofpieces);
-    countLabel->measure();
+    fitPanelLabels();
     settings->store("numberofpieces", numberofpieces);
 }
 
@@ -158,14 +173,14 @@ void HomeScene::flipHelp() {
     backhelp = !backhelp;
     helpSample->alpha = backhelp ? helpShown : 0.0f;
     backgroundValue->text = translated(backhelp ? "On" : "Off");
-    backgroundValue->measure();
+    fitPanelLabels();
     settings->store("backhelp", backhelp);
 }
 
 void HomeScene::flipOutline() {
     outline = !outline;
     outlineValue->text = translated(outline ? "On" : "Off");
-    outlineValue->measure();
+    fitPanelLabels();
     outlineSample->alpha = outline ? 1.0f : 0.0f;
     settings->store("outline", outline);
 }

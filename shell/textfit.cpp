@@ -1,6 +1,7 @@
 #include "shell/textfit.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace shell {
 
@@ -21,7 +22,39 @@ float roomFactor(const eng::Text& text, float left, float right) {
     return std::max(factor, 0.0f);
 }
 
+float leftEdge(const eng::Text& t) { return t.x - t.anchorX * t.width; }
+float rightEdge(const eng::Text& t) { return t.x + (1 - t.anchorX) * t.width; }
+bool tooClose(const eng::Text& a, const eng::Text& b, float gap) { return leftEdge(b) - rightEdge(a) < gap; }
+
 }  // namespace
+
+void keepApart(const std::vector<eng::Text*>& line, float gap) {
+    std::vector<eng::Text*> byPlace = line;
+    for (eng::Text* t : byPlace) t->measure();
+    std::sort(byPlace.begin(), byPlace.end(), [](const eng::Text* a, const eng::Text* b) { return leftEdge(*a) < leftEdge(*b); });
+    // Left to right: a pair's shrinking only widens the gaps to its left.
+    for (std::size_t i = 0; i + 1 < byPlace.size(); ++i) {
+        eng::Text& a = *byPlace[i];
+        eng::Text& b = *byPlace[i + 1];
+        if (!tooClose(a, b, gap)) continue;
+        // The largest common scale that keeps them apart, found by halving:
+        // widths do not follow the size exactly (hinting, rounding).
+        const float sizeA = a.size, sizeB = b.size;
+        const auto scaleTo = [&](float k) {
+            a.size = std::max(smallestSize, sizeA * k);
+            b.size = std::max(smallestSize, sizeB * k);
+            a.measure();
+            b.measure();
+        };
+        float apart = 0, meets = 1;
+        for (int step = 0; step < 12; ++step) {
+            const float k = (apart + meets) / 2;
+            scaleTo(k);
+            (tooClose(a, b, gap) ? meets : apart) = k;
+        }
+        scaleTo(apart);
+    }
+}
 
 void fitBetween(eng::Text& text, float left, float right) {
     text.measure();

@@ -1,5 +1,8 @@
 // The settings panel: opening and closing fades, the three option tiles and
 // their stored keys, Save, and the labels' places by language.
+#include <algorithm>
+
+#include "shell/language.h"
 #include "tests/home_fixture.h"
 
 namespace hometest {
@@ -14,6 +17,19 @@ protected:
     void save() {
         tap(34, 269);
         app->frames(20);
+    }
+    // The least room the labels keep between them.
+    static constexpr float kLabelGap = 6;
+    static float leftEdge(const eng::Text& t) { return t.x - t.anchorX * t.width; }
+    static float rightEdge(const eng::Text& t) { return t.x + (1 - t.anchorX) * t.width; }
+    static float distance(const eng::Text& a, const eng::Text& b) {
+        return std::max(leftEdge(b) - rightEdge(a), leftEdge(a) - rightEdge(b));
+    }
+    static void expectApart(const std::vector<eng::Text*>& line) {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            for (std::size_t j = i + 1; j < line.size(); ++j)
+                EXPECT_GE(distance(*line[i], *line[j]), kLabelGap - 0.01f)
+                    << "\"" << line[i]->text << "\" and \"" << line[j]->text << "\" meet";
     }
     std::vector<float> alphas(std::initializer_list<const char*> names) {
         std::vector<float> out;
@@ -185,17 +201,56 @@ TEST_F(SettingsPanel, TheLabelsStandWhereTheirLanguagePutsThem) {
                 {"outlinelabel", row.outline, row.outlineSize, "Outline:"},
                 {"outlinevalue", row.outlineValue, row.size, "Off"},
             };
+            std::vector<eng::Text*> line;
             for (const Label& l : labels) {
                 SCOPED_TRACE(l.name);
                 eng::Text& t = text(l.name);
+                line.push_back(&t);
                 EXPECT_FLOAT_EQ(t.x, l.x);
                 EXPECT_FLOAT_EQ(t.y, 225);
-                EXPECT_FLOAT_EQ(t.size, l.size);
+                // The table's size, or smaller where the translation would meet a neighbour.
+                EXPECT_LE(t.size, l.size);
                 EXPECT_EQ(t.font, "CoolveticaRg-Regular");
                 EXPECT_FLOAT_EQ(t.anchorX, l.english == nullptr || std::string(l.name) == "pieceslabel" ? 0 : 0.5f);
                 EXPECT_EQ(t.text, l.english ? shell::translate(l.english, language) : "16");
             }
+            expectApart(line);
+            // A label takes a smaller size only where it would meet its nearest
+            // neighbour if both were a pixel larger.
+            const float step = 1 / rt().fit().factor;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i]->size >= labels[i].size) continue;
+                eng::Text* nearest = nullptr;
+                for (eng::Text* other : line)
+                    if (other != line[i] && (!nearest || distance(*line[i], *other) < distance(*line[i], *nearest)))
+                        nearest = other;
+                for (eng::Text* t : {line[i], nearest}) t->size += step, t->measure();
+                EXPECT_LT(distance(*line[i], *nearest), kLabelGap) << labels[i].name << " shrunk with room to spare";
+                for (eng::Text* t : {line[i], nearest}) t->size -= step, t->measure();
+            }
         }
+}
+
+// Every count and value the labels can show: no two neighbours meet, in any language.
+TEST_F(SettingsPanel, NoTwoLabelsMeetWhateverTheyShow) {
+    for (std::string_view code : shell::languageCodes) {
+        const std::string language(code);
+        SCOPED_TRACE(language);
+        HomeOptions o;
+        o.language = language;
+        o.extra = {{"numberofpieces", 9}, {"backhelp", true}, {"outline", true}};
+        openHome(o);
+        openPanel();
+        for (int step = 0; step < 5; ++step) {
+            SCOPED_TRACE(text("countlabel").text + " pieces, step " + std::to_string(step));
+            if (step == 3) tap(240, 150);  // the background turned off
+            if (step == 4) tap(397, 150);  // the outline turned off
+            expectApart({&text("countlabel"), &text("pieceslabel"), &text("backgroundlabel"),
+                                                   &text("backgroundvalue"), &text("outlinelabel"),
+                                                   &text("outlinevalue")});
+            tap(83, 150);  // the next count
+        }
+    }
 }
 
 }  // namespace
