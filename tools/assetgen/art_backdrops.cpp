@@ -217,13 +217,15 @@ void paintTitlePage(cairo_t* cr, const ArtFile& f) {
     circle(cr, sx, sy, 24);
     fillGradientAndOutline(cr, shade(colour::sun, 0.35), colour::sun, sy - 24, sy + 24, 3.5);
     // Soft green hills, then a light sandy meadow under the bottom row, pale
-    // enough for the teal captions and labels drawn over it.
-    hill(cr, -30, 280, 380, 300, 236, h, Rgb{0.62, 0.86, 0.48}, 4);
-    hill(cr, 300, 300, w + 30, 270, 232, h, Rgb{0.55, 0.82, 0.42}, 4);
-    hill(cr, -30, 300, w + 30, 300, 250, h, Rgb{1.0, 0.96, 0.83}, 4);
+    // enough for the teal captions and labels drawn over it. No crest crosses
+    // the settings labels' line (y 234..256 here): the green crests pass
+    // behind the tiles above it, the meadow's below it.
+    hill(cr, -30, 236, 380, 226, 204, h, Rgb{0.62, 0.86, 0.48}, 4);
+    hill(cr, 300, 228, w + 30, 222, 200, h, Rgb{0.55, 0.82, 0.42}, 4);
+    hill(cr, -30, 320, w + 30, 320, 272, h, Rgb{1.0, 0.96, 0.83}, 4);
     Random random(0x717e);
     for (int i = 0; i < 24; ++i) {
-        ellipse(cr, random.uniform(0, w), random.uniform(290, 356), random.uniform(3, 6), random.uniform(1.5, 2.5));
+        ellipse(cr, random.uniform(0, w), random.uniform(305, 356), random.uniform(3, 6), random.uniform(1.5, 2.5));
         setColour(cr, Rgb{0.93, 0.86, 0.68});
         cairo_fill(cr);
     }
@@ -231,7 +233,7 @@ void paintTitlePage(cairo_t* cr, const ArtFile& f) {
     const Rgb petals[3] = {colour::pink, colour::sky, colour::grape};
     for (int i = 0; i < 6; ++i) {
         const double x = i < 3 ? random.uniform(10, 92) : random.uniform(600, w - 10);
-        flower(cr, x, random.uniform(300, 345), random.uniform(6, 8), petals[i % 3]);
+        flower(cr, x, random.uniform(322, 348), random.uniform(6, 8), petals[i % 3]);
     }
 }
 
