@@ -16,7 +16,7 @@ PACKAGES="build-essential cmake pkg-config git
   mate-backgrounds
   xvfb xauth
   python3
-  fonts-comfortaa fonts-dejavu-core fonts-dosis fonts-paratype fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei
+  fonts-comfortaa fonts-dejavu-core fonts-dejavu-extra fonts-dosis fonts-paratype fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei
   libfreetype-dev"
 
 missing=""

@@ -5,7 +5,9 @@
 // Chinese and Japanese use WenQuanYi Micro Hei, which holds Latin digits
 // beside its CJK letters (Droid Sans Fallback lacks both digits and Hangul);
 // Arabic uses Lemonada, which carries the shaping tables that joined Arabic
-// script needs, and Latin letters for the names within Arabic texts. The system font is DejaVu Sans where it fits.
+// script needs, and Latin letters for the names within Arabic texts; its
+// narrow labels use DejaVu Sans Condensed Bold, which has both as well and
+// leaves a label room beside its value. The system font is DejaVu Sans where it fits.
 #include "shell/fonts.h"
 
 #include <array>
@@ -36,6 +38,7 @@ constexpr const char* kPtSansNarrowBold = "/usr/share/fonts/truetype/paratype/PT
 constexpr const char* kComfortaaRegular = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
 constexpr const char* kComfortaaBold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejaVuSansCondensedBold = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr const char* kNanumRoundRegular = "/usr/share/fonts/truetype/nanum/NanumSquareRoundR.ttf";
 constexpr const char* kNanumRoundBold = "/usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf";
@@ -48,7 +51,7 @@ constexpr const char* kLemonadaBold = "/usr/share/fonts/opentype/lemonada/Lemona
 constexpr NamedFont kSystemFace{eng::kSystemFont, {kDejaVuSans, kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
 constexpr std::array kNamedFonts{
     NamedFont{"CoolveticaRg-Regular",
-              {kDosisSemiBold, kPtSansNarrowBold, kMicroHei, kNanumRoundRegular, kLemonadaRegular}},
+              {kDosisSemiBold, kPtSansNarrowBold, kMicroHei, kNanumRoundRegular, kDejaVuSansCondensedBold}},
     NamedFont{"PrintBold", {kComfortaaBold, kComfortaaBold, kMicroHei, kNanumRoundBold, kLemonadaBold}},
     kSystemFace,
 };
