@@ -48,6 +48,13 @@ std::vector<std::string> characters(const std::string& text) {
     return out;
 }
 
+// The marks that close a phrase in Chinese and Japanese, which must not begin a line.
+bool closesPhrase(const std::string& ch) {
+    static const std::vector<std::string> marks = {"、", "。", "，", "．", "！", "？", "：", "；", "）", "」",
+                                                   "』", "】", "〕", "〉", "》", "ー", "…", "・"};
+    return std::find(marks.begin(), marks.end(), ch) != marks.end();
+}
+
 // Breaks a paragraph into lines no wider than maxWidth: at spaces where the
 // words fit, between characters where one word alone is too wide (as in
 // Chinese and Japanese, which have no spaces).
@@ -78,6 +85,11 @@ void wrapParagraph(const std::string& paragraph, float size, float maxWidth, std
         for (const auto& ch : characters(w)) {
             if (line.empty() || textWidth(line + ch, size) <= maxWidth) {
                 line += ch;
+            } else if (closesPhrase(ch) && characters(line).size() > 1) {
+                // A closing mark never starts a line: the character before it goes down with it.
+                const std::string last = characters(line).back();
+                lines.push_back(line.substr(0, line.size() - last.size()));
+                line = last + ch;
             } else {
                 lines.push_back(line);
                 line = ch;

@@ -229,6 +229,9 @@ TEST_F(AlertTest, LongTextWrapsInsideTheBoxInEveryScript) {
     const std::vector<Case> cases = {
         {"en", "Please support us and encourage continued updates by rating it on the app store", " "},
         {"ja", "アプリストアで評価して、継続的なアップデートを応援してください。よろしくお願いします。", ""},
+        // Wrapped by characters, this one would put a comma at a line's start.
+        {"ja", "これを選択すると、お子さまがこのデバイスで以前に撮影された写真にアクセスできるようになります。"
+               "これらの写真の内容について、当社は責任を負いません。", ""},
         {"ar", "يرجى دعمنا وتشجيع التحديثات المستمرة من خلال تقييم التطبيق في متجر التطبيقات", " "},
     };
     for (const Case& c : cases) {
@@ -249,6 +252,8 @@ TEST_F(AlertTest, LongTextWrapsInsideTheBoxInEveryScript) {
         for (const eng::Text* line : lines) {
             EXPECT_GT(line->width, 0);
             EXPECT_LE(line->width, box->width - 20) << line->text;
+            EXPECT_NE(line->text.rfind("、", 0), 0u) << "a line begins with a comma: " << line->text;
+            EXPECT_NE(line->text.rfind("。", 0), 0u) << "a line begins with a full stop: " << line->text;
             joined += (joined.empty() ? "" : c.joiner) + line->text;
         }
         EXPECT_EQ(joined, c.message);
