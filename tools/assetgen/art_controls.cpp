@@ -12,12 +12,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // A round button filling the picture: gradient body, outline and shine.
-void roundButton(cairo_t* cr, double w, double h, Rgb base, double outlineWidth) {
-    const double r = std::min(w, h) / 2 - outlineWidth / 2 - 0.5;
-    const double cx = w / 2, cy = h / 2;
+void roundButtonAt(cairo_t* cr, double cx, double cy, double r, Rgb base, double outlineWidth) {
     circle(cr, cx, cy, r);
     fillGradientAndOutline(cr, shade(base, 0.25), shade(base, -0.1), cy - r, cy + r, outlineWidth);
     shine(cr, cx, cy, r, r, 0.45);
+}
+
+void roundButton(cairo_t* cr, double w, double h, Rgb base, double outlineWidth) {
+    roundButtonAt(cr, w / 2, h / 2, std::min(w, h) / 2 - outlineWidth / 2 - 0.5, base, outlineWidth);
 }
 
 // A white sign drawn with an ink edge under it, so it reads on any colour.
@@ -40,15 +42,18 @@ void paintParentsCircle(cairo_t* cr, const ArtFile& f) {
     cairo_fill(cr);
 }
 
+// The button fills the picture's upper part: the caption under it stands
+// close, and in most languages reaches into the picture's lower edge.
 void paintSettingsButton(cairo_t* cr, const ArtFile& f) {
-    roundButton(cr, f.width, f.height, colour::sky, 3.2);
+    const double size = f.height * 0.8, outlineWidth = 3.2;
+    const double cx = f.width / 2.0, cy = size / 2, k = size / f.height;
+    roundButtonAt(cr, cx, cy, size / 2 - outlineWidth / 2 - 0.5, colour::sky, outlineWidth);
     // A white cog.
-    const double cx = f.width / 2.0, cy = f.height / 2.0;
     cairo_new_path(cr);
     const int teeth = 8;
     for (int i = 0; i < teeth * 4; ++i) {
         const double a = (i - 0.5) * 2 * kPi / (teeth * 4);
-        const double r = (i % 4 == 0 || i % 4 == 1) ? 16.5 : 12.5;
+        const double r = k * ((i % 4 == 0 || i % 4 == 1) ? 16.5 : 12.5);
         const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
         if (i == 0)
             cairo_move_to(cr, x, y);
@@ -57,14 +62,14 @@ void paintSettingsButton(cairo_t* cr, const ArtFile& f) {
     }
     cairo_close_path(cr);
     cairo_path_t* cog = cairo_copy_path(cr);
-    outline(cr, 3.4);
+    outline(cr, 3.4 * k);
     cairo_append_path(cr, cog);
     setColour(cr, colour::white);
     cairo_fill_preserve(cr);
-    outline(cr, 1.2, colour::white);
+    outline(cr, 1.2 * k, colour::white);
     cairo_path_destroy(cog);
-    circle(cr, cx, cy, 5.5);
-    fillAndOutline(cr, colour::sky, 2.2);
+    circle(cr, cx, cy, 5.5 * k);
+    fillAndOutline(cr, colour::sky, 2.2 * k);
 }
 
 void paintBackButton(cairo_t* cr, const ArtFile& f) {
