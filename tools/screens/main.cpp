@@ -208,7 +208,7 @@ bool parents(Session& s, const Photos& photos) {
     script += photoAccessSwitch + wait(3) + s.shot("alert: stored pictures");
     script += "click 1\n" + wait(2) + toTheDeleteScene + s.shot("delete scene");
     script += tap(80, 240) + wait(3) + s.shot("alert: delete");
-    script += "click 1\n" + wait(3) + s.shot("delete scene, deleted");
+    script += "click 1\n" + wait(25) + s.shot("delete scene, deleted");
     return s.run(script, {"--camera", photos.landscape.string()});
 }
 
