@@ -93,11 +93,12 @@ public:
     void freshData() { fs::remove_all(data()); }
     // A returning user: the one-time notice seen, the rating prompt answered
     // (or, with "2", due at this launch).
-    void returningData(bool photoaccess, const std::string& rating = "10") {
+    void returningData(bool photoaccess, const std::string& rating = "10", nlohmann::json box = nlohmann::json::object()) {
         fs::remove_all(data());
         fs::create_directories(data() / "documents");
-        std::ofstream(data() / "documents" / "settings.box.json")
-            << nlohmann::json{{"filmnotice", true}, {"photoaccess", photoaccess}}.dump();
+        box["filmnotice"] = true;
+        box["photoaccess"] = photoaccess;
+        std::ofstream(data() / "documents" / "settings.box.json") << box.dump();
         std::ofstream(data() / "documents" / "rating.data") << rating;
     }
 
@@ -170,6 +171,14 @@ bool firstLaunch(Session& s) {
     script += "click 1\n" + wait(2) + s.shot("home");
     script += openSettings + s.shot("settings panel");
     script += saveSettings + tapFirstPlace + wait(3) + s.shot("alert: no camera");
+    return s.run(script);
+}
+
+// With the advert banner removed, the bottom row stands elsewhere.
+bool withoutTheAdvert(Session& s) {
+    s.returningData(false, "10", {{"adsactive3", false}});
+    std::string script = pastTheSplash + s.shot("home, no advert");
+    script += tap(320, 270) + wait(20) + s.shot("settings panel, no advert");
     return s.run(script);
 }
 
@@ -290,6 +299,7 @@ bool reviewLanguage(const fs::path& binary, const fs::path& outDir, const Photos
                     const std::string& language) {
     Session s(binary, outDir / "runs" / language, language);
     bool ok = firstLaunch(s);
+    ok = withoutTheAdvert(s) && ok;
     ok = cameraLandscape(s, photos) && ok;
     ok = cameraPortrait(s, photos) && ok;
     ok = parents(s, photos) && ok;
