@@ -272,6 +272,11 @@ protected:
     }
 };
 
+// This journey and the next two are played in the Samsung edition and the one
+// without store links as well (scripts/editions.sh), so they rely on nothing
+// an edition changes: they never tap the advert or the parents' button, and
+// the notice and the rating prompt were answered before.
+
 // The camera's photo as it was held: a landscape stays level; a portrait,
 // whether by its shape or by its EXIF orientation, is stored turned, its top
 // to the left, shown upright on the strip and played in the sideways layout.
