@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "play/pieces.h"
+#include "shell/buildsettings.h"
 
 namespace journey {
 
@@ -40,14 +41,20 @@ inline std::string slideAndAccept(bool sideways) {
 }
 // Past the splash, onto empty slot 2, the camera's photo framed and accepted.
 inline std::string opening(bool sideways) { return pastTheSplash + tapFirstPlace + slideAndAccept(sideways); }
+// Every edition with store links shows the advert banner until a parent
+// removes it; the bottom row stands aside for it.
+inline constexpr bool advertAtFirst = buildsettings::edition != "other";
+inline constexpr float parentsButtonX = advertAtFirst ? 414 : 185;
+inline constexpr float settingsButtonX = advertAtFirst ? 35 : 320;
 // The parents' button held until its gate opens, and the parents' section faded in.
-inline const std::string throughTheGate = "press 414 278\nwait 105\nrelease 414 278\nwait 31\n";
+inline const std::string throughTheGate = "press " + at(parentsButtonX, 278) + "wait 105\nrelease " +
+                                          at(parentsButtonX, 278) + "wait 31\n";
 // In the parents' section: the stored-pictures switch, the way to the delete scene, the way back home.
 inline const std::string photoAccessSwitch = tap(300, 250);
 inline const std::string toTheDeleteScene = tap(420, 256) + "wait 31\n";
 // On the home screen: the settings button, and the panel's Save.
-inline const std::string openSettings = tap(35, 270) + "wait 20\n";
-inline const std::string saveSettings = tap(34, 269) + "wait 20\n";
+inline const std::string openSettings = tap(settingsButtonX, 270) + "wait 20\n";
+inline const std::string saveSettings = tap(settingsButtonX - 1, 269) + "wait 20\n";
 // On the source chooser: the film roll.
 inline const std::string filmRoll = tap(340, 162);
 

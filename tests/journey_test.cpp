@@ -27,6 +27,9 @@
 namespace fs = std::filesystem;
 using namespace journey;
 
+// Every edition with store links asks for a rating at the third launch.
+constexpr bool kAsksForRating = buildsettings::edition != "other";
+
 namespace {
 
 class Journey : public ::testing::Test {
@@ -91,7 +94,7 @@ TEST_F(Journey, FirstLaunchShowsTheSplashThenTheHomeSceneAndLeavesTheDefaults) {
     EXPECT_EQ(box["puzzleactive20"], false);
     EXPECT_EQ(box["margin"], 40);
     EXPECT_EQ(box["filmnotice"], true);
-    EXPECT_EQ(ratingState(), "1");
+    EXPECT_EQ(ratingState(), kAsksForRating ? "1" : "0") << "one launch counted, or never to ask";
 
     // By 2000 ms the face has faded in where there was only backdrop at first:
     // content (44..86, 62..101) is (88..172, 124..202) on a 960 x 640 screen.
@@ -106,14 +109,20 @@ TEST_F(Journey, FirstLaunchShowsTheSplashThenTheHomeSceneAndLeavesTheDefaults) {
     EXPECT_GT(changed, 100);
 }
 
+// The edition without store links has no store to rate in and never asks.
 TEST_F(Journey, ThirdLaunchAsksForARatingInTheLocalesLanguage) {
     const std::string toHome = "wait 170\n";
     ASSERT_EQ(launch(toHome, 170, "--locale fr_FR"), 0) << errors();
     ASSERT_EQ(launch(toHome, 170, "--locale fr_FR"), 0) << errors();
-    EXPECT_EQ(ratingState(), "2");
+    EXPECT_EQ(ratingState(), kAsksForRating ? "2" : "0");
 
     ASSERT_EQ(launch("wait 140\ndump " + file("third.json").string() + "\n", 150, "--locale fr_FR"), 0) << errors();
     const nlohmann::json third = json(file("third.json"));
+    if (!kAsksForRating) {
+        EXPECT_TRUE(third["alerts"].empty()) << third["alerts"].dump();
+        EXPECT_EQ(ratingState(), "0");
+        return;
+    }
     ASSERT_EQ(third["alerts"].size(), 1u);
     EXPECT_EQ(third["alerts"][0]["title"], shell::translate("Enjoying Pelluna Puzzles?", "fr"));
     EXPECT_EQ(third["alerts"][0]["buttons"][1], shell::translate("Remind Me Later", "fr"));
@@ -142,13 +151,11 @@ TEST_F(Journey, AChineseDesktopLocaleSpeaksChineseInItsRegionsScript) {
         SCOPED_TRACE(locale);
         fs::remove_all(data());
         const std::string environment = std::string("env LC_ALL= LC_MESSAGES= LANG=") + locale + " ";
-        for (int launchNumber = 1; launchNumber <= 2; ++launchNumber)
-            ASSERT_EQ(launchUnder(environment, "wait 170\n", 170, ""), 0) << errors();
-        ASSERT_EQ(launchUnder(environment, "wait 140\ndump " + file("third.json").string() + "\n", 150, ""), 0)
+        ASSERT_EQ(launchUnder(environment, "wait 170\ndump " + file("home.json").string() + "\n", 171, ""), 0)
             << errors();
-        const nlohmann::json third = json(file("third.json"));
-        ASSERT_EQ(third["alerts"].size(), 1u);
-        EXPECT_EQ(third["alerts"][0]["title"], shell::translate("Enjoying Pelluna Puzzles?", language));
+        const nlohmann::json home = json(file("home.json"));
+        // The two scripts write "Parents" apart: 家长 and 家長.
+        EXPECT_TRUE(placeOf(home["stage"], "text", shell::translate("Parents", language))) << "the home screen speaks it";
     }
 }
 
@@ -418,8 +425,8 @@ TEST_F(MakingAPuzzle, StoredPicturesAllowedByAParentPlayTheCountTheSettingsChose
     firstLaunch(false);
     const std::string pictureFolder = "--pictures " + pictures().string();
     const std::string toPicker = "wait 170\n" + std::string(throughTheGate) + tap(300, 250) + "click 1\nwait 2\n" +
-                                 tap(34, 154) + "wait 40\n" + tap(35, 270) + "wait 20\n" + tap(83, 150) +
-                                 "wait 5\n" + tap(34, 269) + "wait 20\n" + tapFirstPlace + "wait 18\n" + tap(340, 162) +
+                                 tap(34, 154) + "wait 40\n" + openSettings + tap(83, 150) + "wait 5\n" +
+                                 saveSettings + tapFirstPlace + "wait 18\n" + tap(340, 162) +
                                  "wait 5\n";
     ASSERT_EQ(run(toPicker + dump("picker.json"), pictureFolder), 0) << errors();
     EXPECT_EQ(settings()["photoaccess"], true);
