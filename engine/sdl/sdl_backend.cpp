@@ -62,18 +62,14 @@ void initImageLibrary() {
 
 // ---- text ----
 
-struct BidiRun {
-    std::string utf8;
-    bool rtl;
-};
-
 std::string toUtf8(const FriBidiChar* s, int n) {
     std::vector<char> buf(static_cast<std::size_t>(n) * 4 + 1);
     const FriBidiStrIndex len = fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, s, n, buf.data());
     return std::string(buf.data(), static_cast<std::size_t>(len));
 }
 
-// Splits a line into runs of one direction, in the order they are shown left to right.
+}  // namespace
+
 std::vector<BidiRun> bidiRuns(const std::string& text) {
     std::vector<FriBidiChar> u(text.size() + 1);
     const FriBidiStrIndex n =
@@ -83,7 +79,10 @@ std::vector<BidiRun> bidiRuns(const std::string& text) {
     std::vector<FriBidiLevel> levels(static_cast<std::size_t>(n));
     fribidi_get_bidi_types(u.data(), n, types.data());
     fribidi_get_bracket_types(u.data(), n, types.data(), brackets.data());
-    FriBidiParType base = FRIBIDI_PAR_RTL;
+    // The line's own first letter sets its direction: an English text in an
+    // Arabic screen reads left to right, its full stop at its end. A line
+    // with no letter at all reads right to left.
+    FriBidiParType base = FRIBIDI_PAR_WRTL;
     if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data())) return {{text, true}};
     struct Span {
         int start, end;
@@ -118,6 +117,8 @@ std::vector<BidiRun> bidiRuns(const std::string& text) {
     for (const auto& s : spans) runs.push_back({toUtf8(u.data() + s.start, s.end - s.start), (s.level % 2) == 1});
     return runs;
 }
+
+namespace {
 
 // ---- the backend ----
 

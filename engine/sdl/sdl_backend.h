@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend.h"
 #include "engine/content.h"
@@ -51,6 +52,14 @@ void pollInput(Runtime& rt);
 // given) then says why.
 std::optional<Bitmap> decodeImageFile(const std::string& path, const PictureRequest& request = {},
                                       std::string* refusal = nullptr);
+// A line of text as runs of one direction each, in the order they are shown
+// left to right; each run's text in its reading order. For right-to-left scripts.
+struct BidiRun {
+    std::string utf8;
+    bool rtl;
+};
+std::vector<BidiRun> bidiRuns(const std::string& text);
+
 // Encoding without a renderer.
 bool savePngFile(const Bitmap& bitmap, const std::string& path);
 bool saveJpegFile(const Bitmap& bitmap, const std::string& path, int quality);
