@@ -87,7 +87,7 @@ PixelRect drawBounds(const DrawCommand& c) {
 }
 
 std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, const std::vector<RecordedDraw>& now,
-                                    int outputWidth, int outputHeight) {
+                                    int outputWidth, int outputHeight, bool clipsExactly) {
     std::vector<bool> commonBefore, commonNow;
     markCommon(before, now, commonBefore, commonNow);
     std::vector<PixelRect> areas;
@@ -111,7 +111,7 @@ std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, con
                     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
                     changed = true;
                 }
-        for (std::size_t i = 0; i < areas.size() && !changed; ++i)
+        for (std::size_t i = 0; i < areas.size() && !changed && !clipsExactly; ++i)
             for (const RecordedDraw& d : now) {
                 if (isPlainCopy(d.command)) continue;
                 const PixelRect whole = clipped(drawBounds(d.command), outputWidth, outputHeight);

@@ -164,9 +164,11 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
             maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
         software_ = headless_ || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+        targetsOk_ = !headless_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
 
     ~SdlBackend() override {
+        if (canvas_) SDL_DestroyTexture(canvas_);
         for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
         for (auto& [key, f] : fonts_) TTF_CloseFont(f);
         for (auto& [id, c] : sounds_) Mix_FreeChunk(c);
@@ -216,6 +218,7 @@ public:
     }
 
     void beginFrame(float r, float g, float b) override {
+        drawOnCanvas();
         SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
                                static_cast<Uint8>(b * 255), 255);
         SDL_RenderClear(renderer_);
@@ -273,9 +276,15 @@ public:
         SDL_RenderGeometry(renderer_, t, v, 4, corners, 6);
     }
 
-    bool keepsFrame() const override { return headless_; }
+    // Headless, the surface keeps what was drawn. A window's own buffers do
+    // not, so a window draws on a canvas of its size, which keeps it, and
+    // shows the canvas whole: a frame where little changed redraws only that.
+    bool keepsFrame() const override { return headless_ || canvasKept(); }
+    // An accelerated renderer clips by scissor; the software one clips its blits.
+    bool clipsExactly() const override { return !software_; }
 
     void beginArea(const PixelRect& area, float r, float g, float b) override {
+        drawOnCanvas();
         const SDL_Rect rect{area.x, area.y, area.w, area.h};
         SDL_RenderSetClipRect(renderer_, &rect);
         SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
@@ -286,13 +295,48 @@ public:
     void endArea() override { SDL_RenderSetClipRect(renderer_, nullptr); }
 
     void endFrame() override {
-        if (!headless_) SDL_RenderPresent(renderer_);
+        if (headless_) return;
+        if (canvas_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool canvasKept() const {
+        if (!canvas_) return false;
+        int w = 0, h = 0;
+        SDL_QueryTexture(canvas_, nullptr, nullptr, &w, &h);
+        return w == outputWidth() && h == outputHeight();
+    }
+
+    // The canvas as the target of what follows, made again at the window's
+    // size when that changed. Without render targets a window draws on itself.
+    void drawOnCanvas() {
+        if (headless_ || !targetsOk_) return;
+        if (canvas_ && !canvasKept()) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_DestroyTexture(canvas_);
+            canvas_ = nullptr;
+        }
+        if (!canvas_) {
+            canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outputWidth(),
+                                        outputHeight());
+            if (!canvas_) {
+                targetsOk_ = false;
+                return;
+            }
+            SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+        }
+        SDL_SetRenderTarget(renderer_, canvas_);
     }
 
     Bitmap readPixels(int x, int y, int w, int h) override {
         Bitmap b(std::max(0, w), std::max(0, h));
         if (b.empty()) return b;
         const SDL_Rect r{x, y, w, h};
+        drawOnCanvas();  // a window's frame is read where it was drawn
         if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), w * 4) != 0) return Bitmap();
         for (std::size_t i = 3; i < b.rgba.size(); i += 4) b.rgba[i] = 255;  // the screen is opaque
         return b;
@@ -498,6 +542,8 @@ private:
 
     bool headless_;
     SDL_Window* window_ = nullptr;
+    SDL_Texture* canvas_ = nullptr;  // what a window draws on
+    bool targetsOk_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_BlendMode subtract_ = SDL_BLENDMODE_BLEND;

@@ -155,6 +155,36 @@ TEST_F(WindowTest, OpensAShownWindowOnTheDisplayAndDrawsTheContentLetterboxed) {
     EXPECT_EQ(rgb(240, 380), (std::vector<int>{0, 0, 0})) << "band below";
 }
 
+// A window draws on a canvas that keeps its frame, so a frame where little
+// changed redraws only that: it must show what the whole frame shows, also
+// where turned and scaled draws cross the changed area.
+TEST_F(WindowTest, AFrameRedrawnOnlyWhereItChangedShowsWhatTheWholeFrameShows) {
+    open(960, 640);
+    auto turned = eng::newRoundedRect(nullptr, 240, 160, 300, 180, 40);
+    turned->fill = {0.2f, 0.6f, 0.9f, 1};
+    turned->rotation = 17;
+    auto faded = eng::newRoundedRect(nullptr, 200, 170, 120, 70, 20);
+    faded->fill = {1, 0.8f, 0.1f, 0.6f};
+    faded->xScale = 1.37f;
+    auto dot = eng::newRect(nullptr, 250, 150, 30, 30);
+    dot->fill = {1, 0, 0, 1};
+    rt_->screenshot();
+    ASSERT_TRUE(rt_->backend().keepsFrame()) << "the canvas keeps the frame";
+    dot->fill = {0, 1, 0, 1};
+    dot->x = 262;
+    const eng::Bitmap parts = rt_->screenshot();
+    rt_->redrawWhole();
+    const eng::Bitmap whole = rt_->screenshot();
+    ASSERT_EQ(parts.width, whole.width);
+    ASSERT_EQ(parts.height, whole.height);
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.rgba.size(); ++i)
+        if (parts.rgba[i] != whole.rgba[i]) ++differing;
+    EXPECT_EQ(differing, 0);
+    const std::uint8_t* moved = parts.pixel(2 * 262 + 10, 2 * 150);
+    EXPECT_EQ((std::vector<int>{moved[0], moved[1], moved[2]}), (std::vector<int>{0, 255, 0})) << "the change is shown";
+}
+
 struct DragCase {
     const char* name;
     int width, height;  // the window
