@@ -6,6 +6,8 @@ set -e
 
 # mate-backgrounds brings real photographs that tests and benchmarks play.
 # python3 runs the crash-safety soak (scripts/soak.sh).
+# xdotool plays a puzzle in the real window for the idle benchmark
+# (bench/idle_cpu.sh), since the windowed game takes real input only.
 # clang's runtime (sanitizers, libFuzzer) is libclang-rt-dev: it comes from
 # the same source package as clang, so it always matches clang's version.
 PACKAGES="build-essential cmake pkg-config git
@@ -14,7 +16,7 @@ PACKAGES="build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev
   libjpeg-dev libpng-dev
   mate-backgrounds
-  xvfb xauth
+  xvfb xauth xdotool
   python3
   fonts-comfortaa fonts-dejavu-core fonts-dejavu-extra fonts-dosis fonts-paratype fonts-droid-fallback fonts-lemonada fonts-nanum fonts-wqy-microhei
   libfreetype-dev"
