@@ -4,7 +4,8 @@
 # fresh data folder whose settings have the one-time notice seen already,
 # waits for the home screen, then reads the process's CPU time (utime +
 # stime from /proc/PID/stat) over an idle stretch and prints it as a share
-# of one core beside the target.
+# of one core, beside the target on the home screen (the finished puzzle has
+# none: its reward animates the whole screen for up to half a minute).
 #
 #   bench/idle_cpu.sh [JIGWELL_BINARY] [SECONDS] [home|finished]
 #                                       (default build/jigwell, 60, home)
@@ -31,7 +32,6 @@ fi
 binary=${1:-build/jigwell}
 seconds=${2:-60}
 mode=${3:-home}
-target=10
 case $mode in
   home) label="idle home screen" ;;
   finished) label="finished 9-piece puzzle, idle" ;;
@@ -80,8 +80,10 @@ sleep "$seconds"
 end=$(cpu)
 t1=$(date +%s.%N)
 kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: the game ended while measured:" >&2; cat "$data/out.txt" >&2; exit 1; }
+target=$([ "$mode" = home ] && echo 10 || echo 0)
 awk -v a="$start" -v b="$end" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v target="$target" -v label="$label" 'BEGIN {
   share = 100 * (b - a) / hz / (t1 - t0)
-  printf "%s: %.1f %% of a core over %.0f s (target under %d %%): %s\n",
-         label, share, t1 - t0, target, share < target ? "met" : "NOT met"
+  printf "%s: %.1f %% of a core over %.0f s", label, share, t1 - t0
+  if (target > 0) printf " (target under %d %%): %s", target, share < target ? "met" : "NOT met"
+  printf "\n"
 }'
