@@ -12,7 +12,7 @@ set -e
 # the same source package as clang, so it always matches clang's version.
 PACKAGES="build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libcairo2-dev libfribidi-dev libharfbuzz-dev libexif-dev nlohmann-json3-dev
+  libcairo2-dev libfontconfig-dev libfribidi-dev libharfbuzz-dev libexif-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev
   libjpeg-dev libpng-dev
   mate-backgrounds

@@ -6,6 +6,7 @@
 // Usage: screensheets JIGWELL_BINARY OUTPUT_DIR [LANGUAGE...]   (default: every language)
 // Exits 1 when a run fails or a screen every edition shows did not come.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -341,5 +342,8 @@ int main(int argc, char** argv) {
             }
         });
     for (auto& w : workers) w.join();
+    // The sheets' font caches go with the tool, so a leak check sees only real leaks.
+    cairo_debug_reset_static_data();
+    FcFini();
     return ok ? 0 : 1;
 }
