@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -37,10 +36,7 @@ void writeSlot(const fs::path& dataDir) {
     eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, dataDir));
     const auto decoded = eng::sdl::decodeImageFile(kPhotograph);
     if (!decoded) throw std::runtime_error(std::string("cannot read ") + kPhotograph + " (package mate-backgrounds)");
-    eng::Bitmap crop(385 * kFactor, 320 * kFactor);
-    const int left = (decoded->width - crop.width) / 2, top = (decoded->height - crop.height) / 2;
-    for (int y = 0; y < crop.height; ++y)
-        std::memcpy(crop.pixel(0, y), decoded->pixel(left, top + y), static_cast<std::size_t>(crop.width) * 4);
+    const eng::Bitmap crop = eng::middleOf(*decoded, 385 * kFactor, 320 * kFactor);
     fs::create_directories(eng::dirPath(eng::Dir::Documents));
     if (!eng::sdl::saveJpegFile(crop, eng::pathFor("photo1.jpg", eng::Dir::Documents).string(), 90))
         throw std::runtime_error("cannot write the slot photo");

@@ -25,17 +25,6 @@ int fail(const std::string& why) {
     return 1;
 }
 
-eng::Bitmap middle(const eng::Bitmap& picture, int w, int h) {
-    eng::Bitmap out(w, h);
-    const int x0 = (picture.width - w) / 2, y0 = (picture.height - h) / 2;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = picture.pixel(x0 + x, y0 + y);
-            std::copy(p, p + 4, out.pixel(x, y));
-        }
-    return out;
-}
-
 bool savePpm(const eng::Bitmap& b, const std::string& path) {
     std::ofstream f(path, std::ios::binary);
     f << "P6\n" << b.width << " " << b.height << "\n255\n";
@@ -51,7 +40,7 @@ int photo(const std::string& photograph, const std::string& jpeg, const std::str
     int w = whole->width, h = w * height / width;
     if (h > whole->height) h = whole->height, w = h * width / height;
     if (w < width || h < height) return fail(photograph + " is smaller than a slot photo");
-    if (!eng::sdl::saveJpegFile(eng::shrunk(middle(*whole, w, h), width, height), jpeg, 90))
+    if (!eng::sdl::saveJpegFile(eng::shrunk(eng::middleOf(*whole, w, h), width, height), jpeg, 90))
         return fail("cannot write " + jpeg);
     const auto saved = eng::sdl::decodeImageFile(jpeg);
     if (!saved || !savePpm(*saved, ppm)) return fail("cannot write " + ppm);

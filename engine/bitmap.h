@@ -1,5 +1,6 @@
 #pragma once
 // A decoded picture in memory: 8-bit RGBA, straight alpha, rows top to bottom.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,5 +18,14 @@ struct Bitmap {
         return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     }
 };
+
+// The middle w x h of the picture (each at most its own).
+inline Bitmap middleOf(const Bitmap& picture, int w, int h) {
+    w = std::min(w, picture.width), h = std::min(h, picture.height);
+    Bitmap out(w, h);
+    const int x0 = (picture.width - w) / 2, y0 = (picture.height - h) / 2;
+    for (int y = 0; y < h; ++y) std::copy_n(picture.pixel(x0, y0 + y), 4 * static_cast<std::size_t>(w), out.pixel(0, y));
+    return out;
+}
 
 }  // namespace eng

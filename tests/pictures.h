@@ -33,16 +33,6 @@ inline std::string withOrientation(const std::string& jpeg, int orientation) {
 }
 
 // The rectangle (x, y, w, h) of the picture.
-inline eng::Bitmap cut(const eng::Bitmap& picture, int x, int y, int w, int h) {
-    eng::Bitmap out(w, h);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            const std::uint8_t* p = picture.pixel(x + col, y + row);
-            std::copy(p, p + 4, out.pixel(col, row));
-        }
-    return out;
-}
-
 // The middle w x h of the photograph, saved as a JPEG at path.
 inline std::optional<eng::Bitmap> photoCut(const std::filesystem::path& photo, int w, int h,
                                            const std::filesystem::path& path) {
@@ -51,7 +41,7 @@ inline std::optional<eng::Bitmap> photoCut(const std::filesystem::path& photo, i
         ADD_FAILURE() << "cannot read the photograph " << photo << " (package mate-backgrounds)";
         return std::nullopt;
     }
-    eng::Bitmap middle = cut(*whole, (whole->width - w) / 2, (whole->height - h) / 2, w, h);
+    eng::Bitmap middle = eng::middleOf(*whole, w, h);
     if (!eng::sdl::saveJpegFile(middle, path.string(), 95)) {
         ADD_FAILURE() << "cannot write " << path;
         return std::nullopt;

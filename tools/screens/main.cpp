@@ -63,10 +63,7 @@ struct Photos {
 bool cutPhotograph(const fs::path& from, int w, int h, const fs::path& to) {
     const auto whole = eng::sdl::decodeImageFile(from.string());
     if (!whole || whole->width < w || whole->height < h) return false;
-    eng::Bitmap middle(w, h);
-    const int x0 = (whole->width - w) / 2, y0 = (whole->height - h) / 2;
-    for (int y = 0; y < h; ++y) std::copy_n(whole->pixel(x0, y0 + y), 4 * w, middle.pixel(0, y));
-    return eng::sdl::saveJpegFile(middle, to.string(), 92);
+    return eng::sdl::saveJpegFile(eng::middleOf(*whole, w, h), to.string(), 92);
 }
 
 std::optional<Photos> makePhotos(const fs::path& dir) {
