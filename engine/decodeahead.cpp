@@ -65,7 +65,12 @@ auto DecodeAhead::take(const std::string& key, Part part) -> std::remove_referen
     std::unique_lock lock(mutex_);
     auto it = results_.find(key);
     if (it == results_.end()) return out;
-    finished_.wait(lock, [&] { return it->second.done; });
+    // A result forgotten while it is being decoded goes when the worker hands it in.
+    finished_.wait(lock, [&] {
+        it = results_.find(key);
+        return it == results_.end() || it->second.done;
+    });
+    if (it == results_.end()) return out;
     std::swap(out, part(it->second));
     results_.erase(it);
     return out;
@@ -95,8 +100,10 @@ void DecodeAhead::waitUntilDone() {
 
 void DecodeAhead::forget() {
     std::lock_guard lock(mutex_);
+    // Files not begun go with their results, which nothing would ever finish;
+    // a file being decoded now is dropped when the worker hands it in.
+    for (const Job& job : queue_) results_.erase(job.key);
     queue_.clear();
-    // A file being decoded now is dropped when the worker hands it in.
     std::erase_if(results_, [](const auto& entry) { return entry.second.done; });
     for (auto& [key, result] : results_) result.wanted = false;
 }

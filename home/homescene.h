@@ -205,6 +205,7 @@ struct HomeScene {
     bool accept();
     void writeSlotPhoto(int slot);
     bool saveCaptureWindow(const std::string& file);
+    bool mayWriteSlotPhoto(const std::string& file);
     bool onCancelTouch(const eng::TouchEvent& event);
     void removeCropListeners();
 

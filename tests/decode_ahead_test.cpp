@@ -4,6 +4,9 @@
 // still has files to decode.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "engine/sdl/sdl_backend.h"
@@ -73,6 +76,24 @@ TEST_F(DecodeAheadTest, WhatIsForgottenOrNeverDecodableIsDecodedOnTheLoopOrRepor
     const int errors = rt.errorCount();
     EXPECT_FALSE(eng::loadMask("missing.png"));
     EXPECT_EQ(rt.errorCount(), errors + 1);
+}
+
+// Files forgotten before the worker began them leave nothing to wait for:
+// waiting for the worker returns, and each loads on the loop. The wait is
+// only made once nothing is said to be waiting, so a fault fails the test
+// instead of hanging it.
+TEST(DecodeAheadForget, FilesForgottenBeforeTheyWereBegunAreNotAwaited) {
+    HeadlessApp app;
+    auto& rt = app.rt();
+    for (int k = 1; k <= 24; ++k) rt.decodeMaskAhead("24p" + std::to_string(k) + "@4x.png");
+    rt.decodeAhead("back.jpg", eng::Dir::Resource, 1000, 600);
+    rt.forgetDecodedAhead();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rt.decodingAhead() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(rt.decodingAhead(), 0u) << "forgotten files are still awaited: a wait would never return";
+    rt.waitForDecodingAhead();
+    EXPECT_TRUE(eng::loadMask("24p24@4x.png"));
 }
 
 TEST(DecodeAheadLifetime, ARuntimeEndsWhileTheWorkerStillHasFilesToDecode) {
