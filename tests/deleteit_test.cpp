@@ -105,6 +105,7 @@ TEST_F(DeleteScene, TwentySlotsStandInTwoRowsFilledOnesShowingTheirPhotos) {
     EXPECT_FLOAT_EQ(must("backdrop").width, 568);
     EXPECT_EQ(text("title").text, "Delete A Puzzle");
     EXPECT_FLOAT_EQ(text("title").size, 38);
+    hometest::expectHeadingTeal(text("title"));
     EXPECT_FLOAT_EQ(must("backarrow").x, 460);
     EXPECT_FLOAT_EQ(must("backarrow").xScale, 0.6f);
     EXPECT_EQ(rt().errorCount(), 0);
