@@ -1,6 +1,6 @@
 // The delete scene: the 20 slots in two rows that scroll sideways, a tap on
-// a filled slot that asks before it clears the slot, and the back arrow, the
-// one way out, which saves the box. Slot photos stay in the documents
+// a filled slot that asks before it clears the slot and saves the box, and
+// the back arrow, the one way out. Slot photos stay in the documents
 // directory; a later photo for the slot overwrites its file.
 #include "parents/deleteit.h"
 
@@ -249,11 +249,13 @@ struct DeleteScene {
                        }));
     }
 
-    // Stored now, saved when the back arrow leaves. The slot then looks like any empty slot.
+    // Saved at once, so that the delete holds however the game is left (the
+    // back key, the window closed). The slot then looks like any empty slot.
     void clear(Slot& slot) {
         const std::string n = std::to_string(slot.choice);
         settings->store("puzzleactive" + n, false);
         settings->store("puzzlerotate" + n, false);
+        settings->save();
         slot.thumbnail->visible = false;
         eng::TweenSpec spec;
         spec.alpha = 1;

@@ -216,6 +216,42 @@ TEST_F(PictureLoader, ARequestTurnsWithThePicture) {
     EXPECT_EQ(picture->height, 320);
 }
 
+// Every EXIF orientation turns the stored pixels upright. Stored 2 wide and
+// 3 high, each pixel its own letter:  A B / C D / E F.
+TEST(PictureOrientation, EachOfTheEightValuesTurnsTheStoredPixelsUpright) {
+    eng::Bitmap stored(2, 3);
+    const std::string letters = "ABCDEF";
+    for (int i = 0; i < 6; ++i) stored.pixel(i % 2, i / 2)[0] = static_cast<std::uint8_t>(letters[i]);
+    struct Case {
+        int orientation;
+        int width;
+        std::string upright;  // row by row
+    };
+    const Case cases[] = {
+        {1, 2, "ABCDEF"},  // as stored
+        {2, 2, "BADCFE"},  // mirrored left to right
+        {3, 2, "FEDCBA"},  // half a turn
+        {4, 2, "EFCDAB"},  // mirrored top to bottom
+        {5, 3, "ACEBDF"},  // mirrored along the diagonal from the top left
+        {6, 3, "ECAFDB"},  // a quarter turn clockwise
+        {7, 3, "FDBECA"},  // mirrored along the other diagonal
+        {8, 3, "BDFACE"},  // a quarter turn anticlockwise
+        {0, 2, "ABCDEF"},  // no such value: as stored
+        {9, 2, "ABCDEF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const eng::Bitmap upright = eng::applyOrientation(stored, c.orientation);
+        ASSERT_EQ(upright.width, c.width);
+        ASSERT_EQ(upright.height, 6 / c.width);
+        EXPECT_EQ(eng::orientationSwapsSides(c.orientation), c.width == 3);
+        std::string seen;
+        for (int y = 0; y < upright.height; ++y)
+            for (int x = 0; x < upright.width; ++x) seen += static_cast<char>(upright.pixel(x, y)[0]);
+        EXPECT_EQ(seen, c.upright);
+    }
+}
+
 // ---- the readers ----
 
 TEST_F(PictureLoader, ARefusedPictureGivesAnImageWithoutTextureAndNoSheet) {

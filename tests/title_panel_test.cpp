@@ -211,6 +211,7 @@ TEST_F(SettingsPanel, TheLabelsStandWhereTheirLanguagePutsThem) {
                 // The table's size, or smaller where the translation would meet a neighbour.
                 EXPECT_LE(t.size, l.size);
                 EXPECT_EQ(t.font, "CoolveticaRg-Regular");
+                expectHeadingTeal(t);
                 EXPECT_FLOAT_EQ(t.anchorX, l.english == nullptr || std::string(l.name) == "pieceslabel" ? 0 : 0.5f);
                 EXPECT_EQ(t.text, l.english ? shell::translate(l.english, language) : "16");
             }

@@ -109,6 +109,7 @@ TEST_F(HomeScene, TheBottomRowsLabelsTakeTheirSizesAndPlacesByLanguage) {
             EXPECT_EQ(text.font, "CoolveticaRg-Regular");
             EXPECT_FLOAT_EQ(text.size, lang == "ru" || lang == "fi" ? 25 : 30);
             EXPECT_FLOAT_EQ(label.y, 278 - 7 + 5);
+            expectHeadingTeal(text);
         }
         auto& caption = static_cast<eng::Group&>(must("caption"));
         ASSERT_EQ(caption.numChildren(), 2u);

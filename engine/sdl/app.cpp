@@ -139,7 +139,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
         } else if (a == "--clock") {
             try {
                 if (!value(v)) throw std::invalid_argument("");
-                o.clock = std::stod(v);
+                std::size_t used = 0;
+                o.clock = std::stod(v, &used);
+                if (used != v.size() || !std::isfinite(*o.clock)) throw std::invalid_argument("");
             } catch (const std::exception&) {
                 return fail("--clock needs seconds since the epoch"), 2;
             }
