@@ -127,8 +127,9 @@ TEST(HeadlessProgram, CommandLineErrorsAndInformation) {
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
 }
 
-// A number option takes the whole value as a number, or the run stops with
-// the option's error before it starts.
+// A number option takes the whole value as a number (the clock one between
+// the epoch and the year 9999), or the run stops with the option's error
+// before it starts.
 TEST(HeadlessProgram, NumberOptionsRefuseWhatIsNotWhollyANumber) {
     HeadlessApp scratch;
     const std::string run = "--headless --window 480x320 --data-dir " + (scratch.root() / "d").string();
@@ -140,7 +141,7 @@ TEST(HeadlessProgram, NumberOptionsRefuseWhatIsNotWhollyANumber) {
         {"--frames", "12abc", false}, {"--frames", "-1", false},   {"--frames", "", false},
         {"--frames", "3", true},      {"--clock", "12abc", false}, {"--clock", "nan", false},
         {"--clock", "inf", false},    {"--clock", "-inf", false},  {"--clock", "1e999", false},
-        {"--clock", "", false},       {"--clock", "1767225600.5", true},
+        {"--clock", "", false},       {"--clock", "1767225600.5", true}, {"--clock", "-5", false}, {"--clock", "1e300", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option + " '" + c.value + "'");

@@ -141,7 +141,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
                 if (!value(v)) throw std::invalid_argument("");
                 std::size_t used = 0;
                 o.clock = std::stod(v, &used);
-                if (used != v.size() || !std::isfinite(*o.clock)) throw std::invalid_argument("");
+                // Up to the end of year 9999: every later use of the clock fits a 64-bit count.
+                if (used != v.size() || !(*o.clock >= 0 && *o.clock <= 253402300799.0))
+                    throw std::invalid_argument("");
             } catch (const std::exception&) {
                 return fail("--clock needs seconds since the epoch"), 2;
             }
