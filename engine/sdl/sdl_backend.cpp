@@ -150,7 +150,9 @@ public:
             SDL_SetWindowMinimumSize(window_, 240, 160);
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            openAudio();
+            // The device opens when the first sound is due: a run that plays
+            // none neither waits for it to open nor to close.
+            audioWanted_ = true;
         }
         if (!renderer_) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -171,7 +173,8 @@ public:
         if (canvas_) SDL_DestroyTexture(canvas_);
         for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
         for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-        for (auto& [id, c] : sounds_) Mix_FreeChunk(c);
+        for (auto& [id, sound] : sounds_)
+            if (sound.chunk) Mix_FreeChunk(sound.chunk);
         if (audioOpen_) Mix_CloseAudio();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
@@ -394,20 +397,27 @@ public:
     int loadSound(const std::string& path) override {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) return 0;
-        const int id = nextId_++;
+        Sound sound{path, nullptr};
         if (audioOpen_) {
-            Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-            if (!c) return 0;
-            sounds_[id] = c;
-        } else {
-            sounds_[id] = nullptr;  // silent device: the play is only recorded
+            sound.chunk = Mix_LoadWAV(path.c_str());
+            if (!sound.chunk) return 0;
         }
+        // Without a device (headless, or a window before its first sound) only the file is kept.
+        const int id = nextId_++;
+        sounds_[id] = std::move(sound);
         return id;
     }
 
     void playSound(int id) override {
         auto it = sounds_.find(id);
-        if (it != sounds_.end() && it->second) Mix_PlayChannel(-1, it->second, 0);
+        if (it == sounds_.end()) return;
+        if (audioWanted_) {
+            audioWanted_ = false;
+            openAudio();
+        }
+        Sound& sound = it->second;
+        if (audioOpen_ && !sound.chunk) sound.chunk = Mix_LoadWAV(sound.path.c_str());
+        if (sound.chunk) Mix_PlayChannel(-1, sound.chunk, 0);
     }
 
     void stopAllSounds() override {
@@ -417,11 +427,11 @@ public:
     void releaseSound(int id) override {
         auto it = sounds_.find(id);
         if (it == sounds_.end()) return;
-        if (it->second) {
+        if (Mix_Chunk* chunk = it->second.chunk) {
             // A chunk must not be freed while a channel still plays it.
             for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-                if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
-            Mix_FreeChunk(it->second);
+                if (Mix_GetChunk(ch) == chunk) Mix_HaltChannel(ch);
+            Mix_FreeChunk(chunk);
         }
         sounds_.erase(it);
     }
@@ -550,13 +560,18 @@ private:
     bool subtractOk_ = false;
     bool software_ = false;
     std::set<int> opaque_;  // textures made without an alpha channel
+    bool audioWanted_ = false;  // a window's device, not yet opened
     bool audioOpen_ = false;
     bool mouseDown_ = false;
     int maxTexture_ = 16384;
     int nextId_ = 1;
     std::map<int, SDL_Texture*> textures_;
     std::map<std::string, TTF_Font*> fonts_;
-    std::map<int, Mix_Chunk*> sounds_;
+    struct Sound {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;  // loaded once the device is open
+    };
+    std::map<int, Sound> sounds_;
 };
 
 }  // namespace
