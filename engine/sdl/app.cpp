@@ -91,7 +91,8 @@ bool quitsAfterFirstFrame() {
 void runWindowed(Runtime& rt) {
     const bool quitAfterFirstFrame = quitsAfterFirstFrame();
     Uint64 last = SDL_GetTicks64();
-    double pending = 0;
+    // The first frame is due at once, not one frame's time after start-up.
+    double pending = rt.frameMs();
     while (!rt.exitRequested()) {
         sdl::pollInput(rt);
         const Uint64 now = SDL_GetTicks64();
