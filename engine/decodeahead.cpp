@@ -123,10 +123,11 @@ void DecodeAhead::work() {
                 made.mask = maskFromPicture(*decoded);
             } else {
                 if (job.width > 0 && decoded->width > job.width && decoded->height > job.height)
-                    *decoded = shrunk(*decoded, job.width, job.height);
+                    *decoded = shrunk(*decoded, job.width, job.height, &ending_);
                 made.picture = std::move(*decoded);
             }
         }
+        if (ending_) break;
         {
             std::lock_guard lock(mutex_);
             auto it = results_.find(job.key);
