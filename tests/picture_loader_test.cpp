@@ -231,7 +231,7 @@ TEST(DecodeSize, TheSmallestReductionThatCoversTheRequest) {
         {"halves for the same place", 2772, 1440, {2079, 1080, 0}, halves, {2772, 1440, 1, 1}},
         {"halves down far", 2772, 1440, {40, 20, 0}, halves, {44, 23, 1, 64}},
         {"a decoder that reduces nothing", 2772, 1440, {40, 20, 0}, none, {2772, 1440, 1, 1}},
-        {"bounded by the largest texture", 20000, 200, {385, 320, 0, 8192}, eighths, {8192, 81, 4, 8}},
+        {"bounded by the largest texture", 20000, 200, {385, 320, 8192}, eighths, {8192, 81, 4, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
