@@ -36,6 +36,7 @@ DecodeAhead::~DecodeAhead() {
         stopping_ = true;
         queue_.clear();
     }
+    ending_ = true;
     wake_.notify_all();
     worker_.join();
 }
@@ -121,16 +122,19 @@ void DecodeAhead::work() {
         Result made;
         made.done = true;
         // Pictures are asked of the loader at the size they are shown; masks whole.
-        const PictureRequest request{job.mask ? 0 : job.width, job.mask ? 0 : job.height, 0};
-        if (auto decoded = backend_.decodeImage(job.path, request, nullptr)) {
+        const PictureRequest request{job.mask ? 0 : job.width, job.mask ? 0 : job.height, 0, &ending_};
+        auto decoded = backend_.decodeImage(job.path, request, nullptr);
+        if (ending_) break;
+        if (decoded) {
             if (job.mask) {
                 made.mask = maskFromPicture(*decoded);
             } else {
                 if (job.width > 0 && decoded->width > job.width && decoded->height > job.height)
-                    *decoded = shrunk(*decoded, job.width, job.height);
+                    *decoded = shrunk(*decoded, job.width, job.height, &ending_);
                 made.picture = std::move(*decoded);
             }
         }
+        if (ending_) break;
         {
             std::lock_guard lock(mutex_);
             auto it = results_.find(job.key);

@@ -24,7 +24,7 @@ public:
     void draw(int texture, const DrawCommand& c) override { inner_->draw(texture, c); }
     void endFrame() override { inner_->endFrame(); }
     bool keepsFrame() const override { return inner_->keepsFrame(); }
-    bool clipsExactly() const override { return inner_->clipsExactly(); }
+    bool clipsExactly(const DrawCommand& c) const override { return inner_->clipsExactly(c); }
     void beginArea(const PixelRect& area, float r, float g, float b) override { inner_->beginArea(area, r, g, b); }
     void endArea() override { inner_->endArea(); }
     Bitmap readPixels(int x, int y, int w, int h) override { return inner_->readPixels(x, y, w, h); }

@@ -695,7 +695,8 @@ void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
     std::vector<PixelRect> areas;
     bool whole = !backend_->keepsFrame() || !lastFrame_ || lastFrame_->width != w || lastFrame_->height != h;
     if (!whole) {
-        areas = changedAreas(lastFrame_->draws, frame, w, h, backend_->clipsExactly());
+        areas = changedAreas(lastFrame_->draws, frame, w, h,
+                             [this](const DrawCommand& c) { return backend_->clipsExactly(c); });
         double changed = 0;
         for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
         whole = changed > kMostChangedShare * w * h;

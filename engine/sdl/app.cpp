@@ -11,6 +11,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include "engine/files.h"
 #include "engine/runtime.h"
@@ -77,12 +78,21 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// A benchmark aid (bench/startup_bench): with JIGWELL_QUIT_AFTER_FIRST_FRAME
+// set, the windowed game leaves as soon as its first frame is shown.
+bool quitsAfterFirstFrame() {
+    const char* value = std::getenv("JIGWELL_QUIT_AFTER_FIRST_FRAME");
+    return value && *value && std::string(value) != "0";
+}
+
 // Fixed steps of the game's frame time; a frame is drawn and shown only when
 // something drawn changed, and between frames the loop sleeps until the next
 // one is due.
 void runWindowed(Runtime& rt) {
+    const bool quitAfterFirstFrame = quitsAfterFirstFrame();
     Uint64 last = SDL_GetTicks64();
-    double pending = 0;
+    // The first frame is due at once, not one frame's time after start-up.
+    double pending = rt.frameMs();
     while (!rt.exitRequested()) {
         sdl::pollInput(rt);
         const Uint64 now = SDL_GetTicks64();
@@ -97,7 +107,7 @@ void runWindowed(Runtime& rt) {
             pending -= frameMs;
             stepped = true;
         }
-        if (stepped) rt.renderIfChanged();
+        if (stepped && rt.renderIfChanged() && quitAfterFirstFrame) break;
         if (rt.exitRequested()) break;
         const double wait = frameMs - pending - static_cast<double>(SDL_GetTicks64() - last);
         if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
