@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/runtime.h"
@@ -152,8 +154,9 @@ public:
             SDL_SetWindowMinimumSize(window_, 240, 160);
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            // The device opens when the first sound is due: a run that plays
-            // none neither waits for it to open nor to close.
+            // The device opens when the first sound is due, on a thread of its
+            // own: a run that plays none neither waits for it to open nor to
+            // close, and no frame waits while it opens.
             audioWanted_ = true;
         }
         if (!renderer_) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
@@ -178,7 +181,8 @@ public:
         for (auto& [key, f] : fonts_) TTF_CloseFont(f);
         for (auto& [id, sound] : sounds_)
             if (sound.chunk) Mix_FreeChunk(sound.chunk);
-        if (audioOpen_) Mix_CloseAudio();
+        if (opener_.joinable()) opener_.join();
+        if (audioOpen_ || openerSucceeded_) Mix_CloseAudio();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
         if (window_) SDL_DestroyWindow(window_);
@@ -524,18 +528,27 @@ public:
         if (it == sounds_.end()) return;
         if (audioWanted_) {
             audioWanted_ = false;
-            openAudio();
+            opener_ = std::thread([this] {
+                openerSucceeded_ = openAudio();
+                openerDone_ = true;
+            });
         }
-        Sound& sound = it->second;
-        if (audioOpen_ && !sound.chunk) sound.chunk = Mix_LoadWAV(sound.path.c_str());
-        if (sound.chunk) Mix_PlayChannel(-1, sound.chunk, 0);
+        takeOpenedAudio();
+        if (opener_.joinable()) {
+            // Played as soon as the device is open.
+            duePlays_.push_back(id);
+            return;
+        }
+        play(it->second);
     }
 
     void stopAllSounds() override {
+        duePlays_.clear();
         if (audioOpen_) Mix_HaltChannel(-1);
     }
 
     void releaseSound(int id) override {
+        std::erase(duePlays_, id);
         auto it = sounds_.find(id);
         if (it == sounds_.end()) return;
         if (Mix_Chunk* chunk = it->second.chunk) {
@@ -549,6 +562,7 @@ public:
 
     void pollEvents(std::vector<InputEvent>& out) override {
         if (headless_) return;
+        takeOpenedAudio();
         SDL_Event e;
         while (SDL_PollEvent(&e)) translate(e, out);
     }
@@ -560,6 +574,7 @@ public:
     std::uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 private:
+    struct Sound;
     static Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
     static constexpr bool kLittleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;  // XBGR8888 is R, G, B, X in memory
 
@@ -569,15 +584,34 @@ private:
         return true;
     }
 
-    void openAudio() {
+    // Runs on the opener thread; the loop learns the outcome in takeOpenedAudio.
+    static bool openAudio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             // No sound device: SDL's dummy driver keeps the game running silent.
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+                return false;
         }
         Mix_AllocateChannels(16);
-        audioOpen_ = true;
+        return true;
+    }
+
+    // Once the opener has finished: the device is the loop's, and the sounds
+    // that came due meanwhile play.
+    void takeOpenedAudio() {
+        if (!opener_.joinable() || !openerDone_) return;
+        opener_.join();
+        audioOpen_ = openerSucceeded_;
+        std::vector<int> due;
+        due.swap(duePlays_);
+        for (int id : due)
+            if (auto it = sounds_.find(id); it != sounds_.end()) play(it->second);
+    }
+
+    void play(Sound& sound) {
+        if (audioOpen_ && !sound.chunk) sound.chunk = Mix_LoadWAV(sound.path.c_str());
+        if (sound.chunk) Mix_PlayChannel(-1, sound.chunk, 0);
     }
 
     void probeSubtract() {
@@ -673,6 +707,9 @@ private:
     std::set<int> opaque_;  // textures made without an alpha channel
     bool audioWanted_ = false;  // a window's device, not yet opened
     bool audioOpen_ = false;
+    std::thread opener_;        // opens the device while the loop goes on
+    std::atomic<bool> openerDone_ = false, openerSucceeded_ = false;
+    std::vector<int> duePlays_;  // sounds due while the device opens
     bool mouseDown_ = false;
     int maxTexture_ = 16384;
     int nextId_ = 1;

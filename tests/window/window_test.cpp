@@ -244,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A window opens its sound device when the first sound is due: a run that
-// plays none neither waits for the device to open nor to close. Sounds loaded
-// before it play once it is open.
+// plays none neither waits for the device to open nor to close, and no frame
+// waits while it opens. Sounds loaded or played before it play once it is open.
 TEST_F(WindowTest, TheSoundDeviceOpensWhenTheFirstSoundIsDue) {
     open(480, 320);
     // A quarter second of quiet: 8-bit mono PCM at 8000 Hz.
@@ -270,6 +270,11 @@ TEST_F(WindowTest, TheSoundDeviceOpensWhenTheFirstSoundIsDue) {
     backend.stopAllSounds();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "stopping sounds opens no device";
     backend.playSound(quiet);
+    // The device opens on a thread of its own; the sound plays once it is open.
+    for (int i = 0; i < 500 && Mix_Playing(-1) == 0; ++i) {
+        SDL_Delay(10);
+        frame();
+    }
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the first sound opens the device";
     EXPECT_EQ(Mix_Playing(-1), 1) << "the sound loaded before plays";
     backend.releaseSound(quiet);
