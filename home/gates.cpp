@@ -16,8 +16,8 @@ namespace {
 
 constexpr float bannerX = 198, bannerY = 275;
 constexpr float bannerWidth = 273, bannerHeight = 78;
-// The banner picture's rim, and a hint's least room to the screen's edge.
-constexpr float bannerBorder = 8, hintMargin = 3;
+// A hint's least room to the screen's side edges.
+constexpr float hintMargin = 3;
 constexpr double advertFadeMs = 600;
 constexpr double hintFadeMs = 400;
 constexpr eng::Color hintColour{0.275f, 0.275f, 0.275f, 1};
@@ -76,14 +76,12 @@ void HomeScene::buildHints() {
     closeHint = hint("Hold to remove notices", 152, 314, "closehint");
     const float dx = language == "ru" || language == "pt" ? -5 : 2;
     parentsHint = hint("Hold for 3 seconds", parentsButton->x + dx, parentsButton->y - 38, "parentshint");
-    // The advert's hints stand on the banner, clear of its border; the
-    // parents' hint within the screen.
-    const float bannerLeft = bannerX - bannerWidth / 2 + bannerBorder, bannerRight = bannerX + bannerWidth / 2 - bannerBorder;
-    const float bannerBottom = bannerY + bannerHeight / 2 - bannerBorder;
-    for (eng::Text* advertHint : {pictureHint.get(), closeHint.get()})
-        shell::moveInside(*advertHint, bannerLeft, 0, bannerRight, bannerBottom);
+    // Each hint keeps its place, or moves only as far as it must to stand
+    // within the screen. Below the banner's border there is no room for a
+    // line, so the advert's hints stay across it, as laid out.
     const float screenRight = eng::rt().contentWidth(), screenBottom = eng::rt().contentHeight();
-    shell::moveInside(*parentsHint, hintMargin, hintMargin, screenRight - hintMargin, screenBottom - hintMargin);
+    for (eng::Text* t : {pictureHint.get(), closeHint.get(), parentsHint.get()})
+        shell::moveInside(*t, hintMargin, hintMargin, screenRight - hintMargin, screenBottom - 1);
 }
 
 void HomeScene::fadeInAdvert() {

@@ -485,7 +485,7 @@ constexpr Row rows[] = {
       "Eliminare questo puzzle?",
       "Dieses Puzzle löschen?",
       "¿Eliminar este puzle?",
-      "Apagar este quebra-cabeça?",
+      "Apagar este puzzle?",
       "要删除这个拼图吗？",
       "要刪除這個拼圖嗎？",
       "このパズルを削除しますか？",
