@@ -71,6 +71,7 @@ struct HomeScene {
     void buildParentsButton();
     void buildFace();
     void buildBottomRow();
+    void keepCaptionClear(const std::vector<eng::Text*>& lines, float buttonY);
     void stack();
     void registerListeners();
     void startNoticeTimer();

@@ -138,6 +138,8 @@ struct DeleteScene {
         // Clear of the back arrow, and as far from the other edge.
         const float arrowLeft = backArrow->x - backArrow->width * backArrow->xScale / 2 - titleClearance;
         shell::fitBetween(*title, 2 * title->x - arrowLeft, arrowLeft);
+        // A tall face's letters would reach above the screen: only then the title comes down.
+        shell::moveInside(*title, 2 * title->x - arrowLeft, titleClearance, arrowLeft, eng::rt().contentHeight());
     }
 
     // Back to front: the backdrop, slot by slot its shadow, frame,
