@@ -743,7 +743,7 @@ std::shared_ptr<T> adopt(Group* parent, std::shared_ptr<T> obj) {
 }  // namespace
 
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
-                                          float shownAt) {
+                                          float shownAt, SheetPixels pixels) {
     auto& r = Runtime::current();
     PictureRequest request;
     if (dir != Dir::Resource) {
@@ -764,8 +764,8 @@ std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, cons
     sheet->file = file;
     sheet->dir = dir;
     sheet->data = data;
-    sheet->pixels = std::make_shared<Bitmap>(std::move(*decoded));
-    sheet->texture = r.makeTexture(*sheet->pixels);
+    sheet->texture = r.makeTexture(*decoded);
+    if (pixels == SheetPixels::Kept) sheet->pixels = std::make_shared<Bitmap>(std::move(*decoded));
     return sheet;
 }
 
@@ -793,12 +793,18 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float wi
     if (Runtime::exists()) {
         auto& r = Runtime::current();
         std::string refusal;
-        // The game's own pictures are shrunk once to the size they are shown
-        // at; the user's are decoded no larger than the reader draws them.
-        const float f = r.fit().factor;
+        // The game's own pictures are shrunk once to the size they are drawn
+        // at, at most their size at scale 1 (the largest they are made); the
+        // user's are decoded no larger than the reader draws them. Scaled
+        // down, they take the whole pixels the renderer gives the drawn size,
+        // so they are still drawn as plain copies.
+        const bool scaledDown = drawnScale > 0 && drawnScale < 1;
+        const float shown = r.fit().factor * (scaledDown ? drawnScale : 1.0f);
+        const auto pixels = [shown, scaledDown](float units) {
+            return std::max(1, static_cast<int>(scaledDown ? units * shown + 1e-3f : std::lround(units * shown)));
+        };
         img->texture = dir == Dir::Resource && width > 0 && height > 0
-                           ? r.loadTextureShownAt(file, dir, static_cast<int>(std::lround(width * f)),
-                                                  static_cast<int>(std::lround(height * f)))
+                           ? r.loadTextureShownAt(file, dir, pixels(width), pixels(height))
                            : r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
         if (img->texture) {
             img->srcW = static_cast<float>(img->texture->width());

@@ -20,6 +20,8 @@
 namespace title {
 
 inline constexpr float stripY = 161;
+// The camera icon of an empty slot and the eyes on it are drawn at this scale.
+inline constexpr float cameraScale = 0.85f;
 
 // Fields of the module: they outlive a visit.
 extern int buttonclick;                 // the click sound of every push button
