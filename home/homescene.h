@@ -73,7 +73,9 @@ struct HomeScene {
     void buildParentsButton();
     void buildFace();
     void buildBottomRow();
+    std::vector<eng::Object*> stackingOrder() const;
     void stack();
+    void stackInPlace(const std::vector<eng::Object*>& made);
     void registerListeners();
     void startNoticeTimer();
     void showNotice();
@@ -121,8 +123,9 @@ struct HomeScene {
     std::array<int, shell::puzzleSlots> eyeCounters{};
     int blinkListener = 0;
 
-    // ---- settings panel (panel.cpp) ----
+    // ---- settings panel (panel.cpp), built when it first opens ----
     void buildPanel();
+    void attachPanelListeners();
     void buildPanelLabels();
     void fitPanelLabels();
     bool onSettingsButtonTouch(const eng::TouchEvent& event);
@@ -176,7 +179,7 @@ struct HomeScene {
     int adPictureCount = 0, adCloseCount = 0;
     int adPictureCounter = 0, adCloseCounter = 0;  // registered only while held
 
-    // ---- picture sources (sources.cpp) ----
+    // ---- picture sources (sources.cpp); the chooser is built when it opens ----
     void buildChooser();
     void attachChooserListeners();
     void startCreation();
@@ -196,8 +199,9 @@ struct HomeScene {
     std::shared_ptr<eng::Image> cameraButton, filmRollButton;
     std::shared_ptr<eng::Rect> pickerAnchor;
 
-    // ---- crop view (crop.cpp) ----
+    // ---- crop view (crop.cpp), built when it opens ----
     void buildCropView();
+    void buildCropParts();
     void showCropView(std::shared_ptr<eng::Image> picture, bool turned);
     void turnCropButtons();
     bool onPictureTouch(const eng::TouchEvent& event);

@@ -2,6 +2,7 @@
 // objects, the ways out and the one-time notice.
 #include "home/title.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/alerts.h"
@@ -74,19 +75,18 @@ void HomeScene::fade(eng::Object& object, float to, double ms) {
 eng::GroupPtr HomeScene::build() {
     group = eng::newGroup();
     group->name = "title";
+    woodback = {};  // this visit's chooser is built when it opens
     readSettings();
     buildParentsButton();
     makeEyesSheet();
     buildStrip();
     buildFace();
-    buildChooser();
     buildAdvert();
     backdrop = shell::newBackdrop(*group, "titlepage.jpg");
     backdrop->name = "backdrop";
     buildCropView();
     buildHints();
     buildBottomRow();
-    buildPanel();
     buttonclick = scope.loadSound("button.wav");
     stack();
     if (advertShown) fadeInAdvert();
@@ -169,8 +169,9 @@ void HomeScene::buildBottomRow() {
     saveLabel->alpha = 0;
 }
 
-// Back to front: what covers what on every mode of the screen.
-void HomeScene::stack() {
+// Back to front: what covers what on every mode of the screen. The parts of
+// the modes not built yet are left out.
+std::vector<eng::Object*> HomeScene::stackingOrder() const {
     std::vector<eng::Object*> order;
     const auto add = [&order](const auto&... parts) { (order.push_back(parts.get()), ...); };
     add(backdrop, smile, faceEyes, faceEyesOver, banner, adText, adPicture, parentsButton, parentsLabel);
@@ -181,8 +182,29 @@ void HomeScene::stack() {
     add(backgroundTile, helpSample, outlineTile, outlineSample, parentsHint, caption, saveLabel, countLabel,
         piecesLabel, backgroundLabel, backgroundValue, outlineLabel, outlineValue, saveButton, adClose,
         woodback.get(), cameraButton, filmRollButton, pictureHint, closeHint);
-    for (eng::Object* o : order)
-        if (o) group->insert(o->shared_from_this());
+    std::erase(order, nullptr);
+    return order;
+}
+
+void HomeScene::stack() {
+    for (eng::Object* o : stackingOrder()) group->insert(o->shared_from_this());
+}
+
+// A mode's parts made after the build go where the stacking order has them:
+// beneath the first object of the order that stood there before them.
+void HomeScene::stackInPlace(const std::vector<eng::Object*>& made) {
+    const std::vector<eng::Object*> order = stackingOrder();
+    const auto isMade = [&made](const eng::Object* o) { return std::find(made.begin(), made.end(), o) != made.end(); };
+    for (auto at = order.begin(); at != order.end(); ++at) {
+        if (!isMade(*at)) continue;
+        auto it = at;
+        while (it != order.end() && isMade(*it)) ++it;
+        const auto& kids = group->children();
+        const auto above = it == order.end() ? kids.end()
+                                             : std::find_if(kids.begin(), kids.end(),
+                                                            [&](const eng::ObjectPtr& k) { return k.get() == *it; });
+        group->insertAt(static_cast<std::size_t>(above - kids.begin()), (*at)->shared_from_this());
+    }
 }
 
 void HomeScene::registerListeners() {
@@ -190,13 +212,6 @@ void HomeScene::registerListeners() {
     attachGateListeners();
     attachGalleryListeners();
     scope.setTouchListener(*saveButton, [this](const eng::TouchEvent& e) { return onSaveTouch(e); });
-    attachChooserListeners();
-    scope.setTouchListener(*piecesTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*piecesTile, &HomeScene::stepPieceCount, e); });
-    scope.setTouchListener(*backgroundTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*backgroundTile, &HomeScene::flipHelp, e); });
-    scope.setTouchListener(*outlineTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*outlineTile, &HomeScene::flipOutline, e); });
 }
 
 // ---- the one-time notice ----
@@ -235,14 +250,13 @@ void HomeScene::listenerSweep() {
     detachGalleryListeners();
     scope.removeFrameListener(blinkListener);
     saveButton->clearTouchListener();
-    piecesTile->clearTouchListener();
-    backgroundTile->clearTouchListener();
-    outlineTile->clearTouchListener();
+    for (eng::Image* tile : {piecesTile.get(), backgroundTile.get(), outlineTile.get()})
+        if (tile) tile->clearTouchListener();
 }
 
 void HomeScene::chooserSweep() {
-    cameraButton->clearTouchListener();
-    filmRollButton->clearTouchListener();
+    for (eng::Image* button : {cameraButton.get(), filmRollButton.get()})
+        if (button) button->clearTouchListener();
 }
 
 void HomeScene::homeRebuild() {
