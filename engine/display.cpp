@@ -794,18 +794,14 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float wi
         auto& r = Runtime::current();
         std::string refusal;
         // The game's own pictures are shrunk once to the size they are drawn
-        // at, at most their size at scale 1 (the largest they are made); the
-        // user's are decoded no larger than the reader draws them. Scaled
-        // down, they take the whole pixels the renderer gives the drawn size,
-        // so they are still drawn as plain copies.
-        const bool scaledDown = drawnScale > 0 && drawnScale < 1;
-        const float shown = r.fit().factor * (scaledDown ? drawnScale : 1.0f);
-        const auto pixels = [shown, scaledDown](float units) {
-            return std::max(1, static_cast<int>(scaledDown ? units * shown + 1e-3f : std::lround(units * shown)));
-        };
-        img->texture = dir == Dir::Resource && width > 0 && height > 0
-                           ? r.loadTextureShownAt(file, dir, pixels(width), pixels(height))
-                           : r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
+        // at (whole pixels, so they are drawn as plain copies); the user's are
+        // decoded no larger than the reader draws them.
+        if (dir == Dir::Resource && width > 0 && height > 0) {
+            const auto [pw, ph] = r.shownPixels(width, height, drawnScale);
+            img->texture = r.loadTextureShownAt(file, dir, pw, ph);
+        } else {
+            img->texture = r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
+        }
         if (img->texture) {
             img->srcW = static_cast<float>(img->texture->width());
             img->srcH = static_cast<float>(img->texture->height());
