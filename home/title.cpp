@@ -191,19 +191,22 @@ void HomeScene::stack() {
 }
 
 // A mode's parts made after the build go where the stacking order has them:
-// beneath the first object of the order that stood there before them.
+// beneath the first object that follows them in the order and stood in the
+// scene before them.
 void HomeScene::stackInPlace(const std::vector<eng::Object*>& made) {
     const std::vector<eng::Object*> order = stackingOrder();
     const auto isMade = [&made](const eng::Object* o) { return std::find(made.begin(), made.end(), o) != made.end(); };
+    const auto& kids = group->children();
+    const auto indexOf = [&kids](const eng::Object* o) {
+        return static_cast<std::size_t>(
+            std::find_if(kids.begin(), kids.end(), [o](const eng::ObjectPtr& k) { return k.get() == o; }) - kids.begin());
+    };
     for (auto at = order.begin(); at != order.end(); ++at) {
         if (!isMade(*at)) continue;
-        auto it = at;
-        while (it != order.end() && isMade(*it)) ++it;
-        const auto& kids = group->children();
-        const auto above = it == order.end() ? kids.end()
-                                             : std::find_if(kids.begin(), kids.end(),
-                                                            [&](const eng::ObjectPtr& k) { return k.get() == *it; });
-        group->insertAt(static_cast<std::size_t>(above - kids.begin()), (*at)->shared_from_this());
+        std::size_t index = kids.size();
+        for (auto next = at + 1; next != order.end() && index == kids.size(); ++next)
+            if (!isMade(*next)) index = indexOf(*next);
+        group->insertAt(index, (*at)->shared_from_this());
     }
 }
 
