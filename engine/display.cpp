@@ -765,7 +765,7 @@ std::shared_ptr<T> adopt(Group* parent, std::shared_ptr<T> obj) {
 }  // namespace
 
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
-                                          float shownAt) {
+                                          float shownAt, SheetPixels pixels) {
     auto& r = Runtime::current();
     PictureRequest request;
     if (dir != Dir::Resource) {
@@ -786,8 +786,8 @@ std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, cons
     sheet->file = file;
     sheet->dir = dir;
     sheet->data = data;
-    sheet->pixels = std::make_shared<Bitmap>(std::move(*decoded));
-    sheet->texture = r.makeTexture(*sheet->pixels);
+    sheet->texture = r.makeTexture(*decoded);
+    if (pixels == SheetPixels::Kept) sheet->pixels = std::make_shared<Bitmap>(std::move(*decoded));
     return sheet;
 }
 
@@ -815,13 +815,15 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float wi
     if (Runtime::exists()) {
         auto& r = Runtime::current();
         std::string refusal;
-        // The game's own pictures are shrunk once to the size they are shown
-        // at; the user's are decoded no larger than the reader draws them.
-        const float f = r.fit().factor;
-        img->texture = dir == Dir::Resource && width > 0 && height > 0
-                           ? r.loadTextureShownAt(file, dir, static_cast<int>(std::lround(width * f)),
-                                                  static_cast<int>(std::lround(height * f)))
-                           : r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
+        // The game's own pictures are shrunk once to the size they are drawn
+        // at (whole pixels, so they are drawn as plain copies); the user's are
+        // decoded no larger than the reader draws them.
+        if (dir == Dir::Resource && width > 0 && height > 0) {
+            const auto [pw, ph] = r.shownPixels(width, height, drawnScale);
+            img->texture = r.loadTextureShownAt(file, dir, pw, ph);
+        } else {
+            img->texture = r.loadTexture(file, dir, r.pictureRequest(width, height, drawnScale, dir), &refusal);
+        }
         if (img->texture) {
             img->srcW = static_cast<float>(img->texture->width());
             img->srcH = static_cast<float>(img->texture->height());

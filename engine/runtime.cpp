@@ -551,6 +551,15 @@ PictureRequest Runtime::pictureRequest(float width, float height, float drawnSca
     return {pixels(width), pixels(height), 0};
 }
 
+std::pair<int, int> Runtime::shownPixels(float width, float height, float drawnScale) const {
+    const bool scaledDown = drawnScale > 0 && drawnScale < 1;
+    const float shown = fit_.factor * (scaledDown ? drawnScale : 1.0f);
+    const auto pixels = [shown, scaledDown](float units) {
+        return std::max(1, static_cast<int>(scaledDown ? units * shown + 1e-3f : std::lround(units * shown)));
+    };
+    return {pixels(width), pixels(height)};
+}
+
 void Runtime::reportUnloadedPicture(const std::string& what, const std::string& file, Dir dir,
                                     const std::string& refusal) {
     const std::string message = "cannot load " + what + " '" + file + "'" + (refusal.empty() ? "" : ": " + refusal);

@@ -214,6 +214,11 @@ public:
     // times, needs on this screen. The game's own resources are made at the
     // sizes they are drawn, so they are always read whole.
     PictureRequest pictureRequest(float width, float height, float drawnScale, Dir dir) const;
+    // The pixels one of the game's own pictures is kept at when drawn at
+    // width x height content units, at most drawnScale times: its size at the
+    // screen's pixel factor, scaled down to the whole pixels the renderer
+    // gives the drawn size, never above its size at scale 1.
+    std::pair<int, int> shownPixels(float width, float height, float drawnScale = 1) const;
     // Says that a picture could not be loaded: an error of the program for
     // the game's own resources, a warning for the user's pictures.
     void reportUnloadedPicture(const std::string& what, const std::string& file, Dir dir, const std::string& refusal);

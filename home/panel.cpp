@@ -74,6 +74,21 @@ void HomeScene::buildPanel() {
                            static_cast<eng::Object*>(outlineSample.get())})
         o->alpha = 0;
     for (auto& o : countOutlines) o->alpha = 0;
+    std::vector<eng::Object*> made{piecesTile.get(), backgroundTile.get(), helpSample.get(), outlineTile.get(),
+                                   outlineSample.get(), countLabel.get(), piecesLabel.get(), backgroundLabel.get(),
+                                   backgroundValue.get(), outlineLabel.get(), outlineValue.get()};
+    for (auto& o : countOutlines) made.push_back(o.get());
+    stackInPlace(made);
+    attachPanelListeners();
+}
+
+void HomeScene::attachPanelListeners() {
+    scope.setTouchListener(*piecesTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*piecesTile, &HomeScene::stepPieceCount, e); });
+    scope.setTouchListener(*backgroundTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*backgroundTile, &HomeScene::flipHelp, e); });
+    scope.setTouchListener(*outlineTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*outlineTile, &HomeScene::flipOutline, e); });
 }
 
 void HomeScene::buildPanelLabels() {
@@ -147,6 +162,7 @@ bool HomeScene::onTileTouch(eng::Image& tile, void (HomeScene::*act)(), const en
 }
 
 void HomeScene::openPanel() {
+    if (!piecesTile) buildPanel();
     fadePanel(true);
     detachGalleryListeners();
 }

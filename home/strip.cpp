@@ -26,7 +26,6 @@ constexpr float frameScale = 0.45f, sidewaysFrameScale = 0.374f;
 constexpr float pictureScale = 0.42f, sidewaysPictureScale = 0.349f;
 // A sideways photo lies turned -90 degrees; the gallery turns it back.
 constexpr float sidewaysTurn = 90;
-constexpr float cameraScale = 0.85f;
 // The eyes sit on the camera icon, right of and above the slot's centre.
 constexpr float eyesDx = 6, eyesDy = -19;
 

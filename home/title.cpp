@@ -79,19 +79,18 @@ void HomeScene::fade(eng::Object& object, float to, double ms) {
 eng::GroupPtr HomeScene::build() {
     group = eng::newGroup();
     group->name = "title";
+    woodback = {};  // this visit's chooser is built when it opens
     readSettings();
     buildParentsButton();
     makeEyesSheet();
     buildStrip();
     buildFace();
-    buildChooser();
     buildAdvert();
     backdrop = shell::newBackdrop(*group, "titlepage.jpg");
     backdrop->name = "backdrop";
     buildCropView();
     buildHints();
     buildBottomRow();
-    buildPanel();
     buttonclick = scope.loadSound("button.wav");
     stack();
     if (advertShown) fadeInAdvert();
@@ -193,8 +192,9 @@ void HomeScene::keepCaptionClear(const std::vector<eng::Text*>& lines, float but
         for (eng::Text* line : lines) line->y -= pastBottom;
 }
 
-// Back to front: what covers what on every mode of the screen.
-void HomeScene::stack() {
+// Back to front: what covers what on every mode of the screen. The parts of
+// the modes not built yet are left out.
+std::vector<eng::Object*> HomeScene::stackingOrder() const {
     std::vector<eng::Object*> order;
     const auto add = [&order](const auto&... parts) { (order.push_back(parts.get()), ...); };
     add(backdrop, smile, faceEyes, faceEyesOver, banner, adText, adPicture, parentsButton, parentsLabel);
@@ -205,8 +205,32 @@ void HomeScene::stack() {
     add(backgroundTile, helpSample, outlineTile, outlineSample, parentsHint, caption, saveLabel, countLabel,
         piecesLabel, backgroundLabel, backgroundValue, outlineLabel, outlineValue, saveButton, adClose,
         woodback.get(), cameraButton, filmRollButton, pictureHint, closeHint);
-    for (eng::Object* o : order)
-        if (o) group->insert(o->shared_from_this());
+    std::erase(order, nullptr);
+    return order;
+}
+
+void HomeScene::stack() {
+    for (eng::Object* o : stackingOrder()) group->insert(o->shared_from_this());
+}
+
+// A mode's parts made after the build go where the stacking order has them:
+// beneath the first object that follows them in the order and stood in the
+// scene before them.
+void HomeScene::stackInPlace(const std::vector<eng::Object*>& made) {
+    const std::vector<eng::Object*> order = stackingOrder();
+    const auto isMade = [&made](const eng::Object* o) { return std::find(made.begin(), made.end(), o) != made.end(); };
+    const auto& kids = group->children();
+    const auto indexOf = [&kids](const eng::Object* o) {
+        return static_cast<std::size_t>(
+            std::find_if(kids.begin(), kids.end(), [o](const eng::ObjectPtr& k) { return k.get() == o; }) - kids.begin());
+    };
+    for (auto at = order.begin(); at != order.end(); ++at) {
+        if (!isMade(*at)) continue;
+        std::size_t index = kids.size();
+        for (auto next = at + 1; next != order.end() && index == kids.size(); ++next)
+            if (!isMade(*next)) index = indexOf(*next);
+        group->insertAt(index, (*at)->shared_from_this());
+    }
 }
 
 void HomeScene::registerListeners() {
@@ -214,13 +238,6 @@ void HomeScene::registerListeners() {
     attachGateListeners();
     attachGalleryListeners();
     scope.setTouchListener(*saveButton, [this](const eng::TouchEvent& e) { return onSaveTouch(e); });
-    attachChooserListeners();
-    scope.setTouchListener(*piecesTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*piecesTile, &HomeScene::stepPieceCount, e); });
-    scope.setTouchListener(*backgroundTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*backgroundTile, &HomeScene::flipHelp, e); });
-    scope.setTouchListener(*outlineTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*outlineTile, &HomeScene::flipOutline, e); });
 }
 
 // ---- the one-time notice ----
@@ -259,14 +276,13 @@ void HomeScene::listenerSweep() {
     detachGalleryListeners();
     scope.removeFrameListener(blinkListener);
     saveButton->clearTouchListener();
-    piecesTile->clearTouchListener();
-    backgroundTile->clearTouchListener();
-    outlineTile->clearTouchListener();
+    for (eng::Image* tile : {piecesTile.get(), backgroundTile.get(), outlineTile.get()})
+        if (tile) tile->clearTouchListener();
 }
 
 void HomeScene::chooserSweep() {
-    cameraButton->clearTouchListener();
-    filmRollButton->clearTouchListener();
+    for (eng::Image* button : {cameraButton.get(), filmRollButton.get()})
+        if (button) button->clearTouchListener();
 }
 
 void HomeScene::homeRebuild() {

@@ -79,9 +79,11 @@ bool insideHitBox(const eng::Object& o, float x, float y) {
     return x >= o.x - o.width / 2 && x <= o.x + o.width / 2 && y >= o.y - o.height / 2 && y <= o.y + o.height / 2;
 }
 
+// Kept no larger than it is drawn at the scale.
 std::shared_ptr<eng::Image> addImage(eng::Group& group, const std::string& file, float width, float height,
-                                     const std::string& name, eng::Dir dir = eng::Dir::Resource) {
-    auto image = eng::newImage(&group, file, width, height, dir);
+                                     const std::string& name, float scale = 1) {
+    auto image = eng::newImage(&group, file, width, height, eng::Dir::Resource, scale);
+    image->xScale = image->yScale = scale;
     image->name = name;
     return image;
 }
@@ -105,11 +107,12 @@ eng::ImageSheetData imageSheetData(const play::PieceSheet& sheet) {
 struct ScenePicture {
     const char* file;
     float width, height;
+    float scale = 1;
 };
 constexpr ScenePicture kBoard{"back.jpg", 387, 322};
 constexpr ScenePicture kFrame{"puzzleback2.png", shell::backdropWidth, shell::backdropHeight};
-constexpr ScenePicture kBackArrow{"arrowwhite.png", 63, 64};
-constexpr ScenePicture kRandomize{"randomize.png", 36, 33};
+constexpr ScenePicture kBackArrow{"arrowwhite.png", 63, 64, 0.5f};
+constexpr ScenePicture kRandomize{"randomize.png", 36, 33, 0.8f};
 constexpr ScenePicture kStar{"star.png", 32, 32}, kBubble{"bubble.png", 32, 32};
 constexpr float kOutlineWidth = 388, kOutlineHeight = 320;
 
@@ -128,11 +131,10 @@ int pieceCountIn(const eng::Box& settings) {
     return play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
 }
 
-void decodePictureAhead(const std::string& file, float width, float height) {
+void decodePictureAhead(const ScenePicture& p) {
     auto& rt = eng::rt();
-    const float f = rt.fit().factor;
-    rt.decodeAhead(file, eng::Dir::Resource, static_cast<int>(std::lround(width * f)),
-                   static_cast<int>(std::lround(height * f)));
+    const auto [width, height] = rt.shownPixels(p.width, p.height, p.scale);
+    rt.decodeAhead(p.file, eng::Dir::Resource, width, height);
 }
 
 // The play scene of one visit: its state, and its handlers as members. Its
@@ -342,16 +344,14 @@ struct PlayScene {
     }
 
     std::shared_ptr<eng::Image> makeRandomizeButton() {
-        auto button = addImage(*group, kRandomize.file, kRandomize.width, kRandomize.height, "randomize");
+        auto button = addImage(*group, kRandomize.file, kRandomize.width, kRandomize.height, "randomize", kRandomize.scale);
         button->x = 43, button->y = 306;
-        button->xScale = button->yScale = 0.8f;
         button->alpha = pieceCount < 13 ? 0.0f : 1.0f;
         return button;
     }
 
     std::shared_ptr<eng::Image> makeBackArrow() {
-        auto arrow = addImage(*group, kBackArrow.file, kBackArrow.width, kBackArrow.height, "backarrow");
-        arrow->xScale = arrow->yScale = 0.5f;
+        auto arrow = addImage(*group, kBackArrow.file, kBackArrow.width, kBackArrow.height, "backarrow", kBackArrow.scale);
         if (sideways) {
             arrow->rotation = -90;
             arrow->x = 443, arrow->y = 19;
@@ -363,9 +363,8 @@ struct PlayScene {
 
     void loadRewardPicture() {
         const ScenePicture& p = stars() ? kStar : kBubble;
-        const float f = eng::rt().fit().factor;
-        rewardPicture = eng::rt().loadTextureShownAt(p.file, eng::Dir::Resource, static_cast<int>(std::lround(p.width * f)),
-                                                     static_cast<int>(std::lround(p.height * f)));
+        const auto [width, height] = eng::rt().shownPixels(p.width, p.height, p.scale);
+        rewardPicture = eng::rt().loadTextureShownAt(p.file, eng::Dir::Resource, width, height);
     }
 
     void setUpParticles() {
@@ -772,8 +771,8 @@ struct PlayScene {
 void decodeAhead() {
     const int count = pieceCountIn(*eng::Box::open("settings"));
     const play::PieceSet set = play::pieceSetFor(eng::rt().contentScale());
-    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize}) decodePictureAhead(p.file, p.width, p.height);
-    decodePictureAhead(outlineFile(count), kOutlineWidth, kOutlineHeight);
+    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize}) decodePictureAhead(p);
+    decodePictureAhead({outlineFile(count).c_str(), kOutlineWidth, kOutlineHeight});
     for (int k = 1; k <= count; ++k) eng::rt().decodeMaskAhead(maskFile(count, k, set));
     if (!eng::rt().backend().supportsBlend(eng::Blend::Subtract))
         for (const char* file : kBurstPictures) eng::rt().decodeFileAhead(file, eng::Dir::Resource, true);
