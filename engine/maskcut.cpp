@@ -38,17 +38,22 @@ inline void storePixel(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4)
 void maskSpan(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* mask, int n) {
     int i = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time: (a * m + 128 + ((a * m + 128) >> 8)) >> 8 in 32-bit lanes.
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), half = _mm_set1_epi32(128), zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
-        std::int32_t m4;
-        std::memcpy(&m4, mask + i, 4);
-        const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m4), zero), zero);
-        const __m128i t = _mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), m), half);
-        const __m128i a = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), 8);
+    // Eight pixels at a time, their opacities in 16-bit lanes: with
+    // t = a * m + 128, (t + (t >> 8)) >> 8 is (t * 257) >> 16, the high half
+    // of one multiply.
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257),
+                  zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4 + 16));
+        const __m128i a = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+        const __m128i m = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i)), zero);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, m), half);
+        const __m128i high = _mm_slli_epi16(_mm_mulhi_epu16(t, by257), 8);  // the opacity in each lane's top byte
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4),
-                         _mm_or_si128(_mm_and_si128(s, colour), _mm_slli_epi32(a, 24)));
+                         _mm_or_si128(_mm_and_si128(s0, colour), _mm_unpacklo_epi16(zero, high)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4 + 16),
+                         _mm_or_si128(_mm_and_si128(s1, colour), _mm_unpackhi_epi16(zero, high)));
     }
 #endif
     for (; i < n; ++i) {
