@@ -19,8 +19,9 @@ PixelRect drawBounds(const DrawCommand& command);
 
 // The areas (device pixels, inside the output) where the frame drawn by
 // `now` may differ from the one drawn by `before`: wherever a draw that is
-// not common to both, in the same order, lies. Areas that meet are joined;
-// unless clipping is exact, an area takes in every scaled or turned draw it meets.
+// not common to both, in the same order, lies. Areas that meet or lie close
+// are joined; unless clipping is exact, an area takes in every scaled or
+// turned draw it meets.
 std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, const std::vector<RecordedDraw>& now,
                                     int outputWidth, int outputHeight, bool clipsExactly = false);
 
