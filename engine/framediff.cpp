@@ -67,9 +67,10 @@ double pixels(const PixelRect& r) { return static_cast<double>(r.w) * r.h; }
 
 // Each area drawn costs a clear and a pass over every draw it meets on top of
 // its pixels; two areas are drawn as one when the pixels the one adds cost
-// less than that, here taken as a sixteenth of the output.
+// less than that, here taken as 1/128 of the output. More would redraw every
+// layer of a busy board over wide stretches between far-apart sprites.
 bool cheaperJoined(const PixelRect& a, const PixelRect& b, double outputPixels) {
-    return pixels(joined(a, b)) - pixels(a) - pixels(b) <= outputPixels / 16;
+    return pixels(joined(a, b)) - pixels(a) - pixels(b) <= outputPixels / 128;
 }
 
 // A copy of pixels one to one, which comes out the same however it is cut.
