@@ -80,6 +80,12 @@ bool isPlainCopy(const DrawCommand& c) {
 
 }  // namespace
 
+std::size_t commonLeadingDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && sameDraw(a[n], b[n])) ++n;
+    return n;
+}
+
 bool intersects(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }

@@ -27,4 +27,7 @@ std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, con
 
 bool intersects(const PixelRect& a, const PixelRect& b);
 
+// How many draws the two frames begin with alike.
+std::size_t commonLeadingDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b);
+
 }  // namespace eng
