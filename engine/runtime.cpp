@@ -676,7 +676,8 @@ void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* a
         from = flattened_->draws.size();
     }
     for (std::size_t i = from; i < frame.size(); ++i)
-        if (!area || intersects(drawBounds(frame[i].command), *area)) backend_->draw(frame[i].texture, frame[i].command);
+        if (!area || intersects(drawBounds(frame[i].command), *area))
+            backend_->draw(frame[i].texture, frame[i].command);
 }
 
 void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {

@@ -118,11 +118,13 @@ std::shared_ptr<eng::Image>& HomeScene::countOutline(int pieces) { return countO
 // fades in or out its controls take no touches, so no picture is left behind
 // the fades.
 bool HomeScene::onSettingsButtonTouch(const eng::TouchEvent& event) {
-    return shell::pushButton(*settingsButton, panelButton(true, panelFading), pressedControl, buttonclick, event, [this] { openPanel(); });
+    return shell::pushButton(*settingsButton, panelButton(true, panelFading), pressedControl, buttonclick, event,
+                             [this] { openPanel(); });
 }
 
 bool HomeScene::onSaveTouch(const eng::TouchEvent& event) {
-    return shell::pushButton(*saveButton, panelButton(true, panelFading), pressedControl, buttonclick, event, [this] { savePanel(); });
+    return shell::pushButton(*saveButton, panelButton(true, panelFading), pressedControl, buttonclick, event,
+                             [this] { savePanel(); });
 }
 
 bool HomeScene::onTileTouch(eng::Image& tile, void (HomeScene::*act)(), const eng::TouchEvent& event) {
