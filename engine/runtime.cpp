@@ -699,26 +699,85 @@ void Runtime::drawFrame(bool withOverlay) {
 // Beyond this share of the output, one whole frame costs less than its parts.
 constexpr double kMostChangedShare = 0.6;
 
+// A renderer that clips its blits blends on the CPU, and each area it redraws
+// pays again for every layer beneath what changed there (a board, its faint
+// help picture, its frame, the placed pieces). The draws frames have begun
+// with alike for a few frames running are drawn once on the cleared output,
+// read back and kept as one opaque picture, which is then drawn in their
+// place, pixel for pixel what they drew.
+constexpr std::size_t kFewestFlattened = 3;
+constexpr int kFramesBeforeFlattening = 3;
+
+void Runtime::followLeadingDraws(const std::vector<RecordedDraw>& frame) {
+    if (flattened_ && (commonLeadingDraws(flattened_->draws, frame) < flattened_->draws.size() ||
+                       flattened_->picture->width() != backend_->outputWidth() ||
+                       flattened_->picture->height() != backend_->outputHeight()))
+        flattened_.reset();
+    const std::size_t leading = lastFrame_ ? commonLeadingDraws(lastFrame_->draws, frame) : 0;
+    leadingFrames_ = leading >= kFewestFlattened && leading == leadingDraws_ ? leadingFrames_ + 1 : 0;
+    leadingDraws_ = leading;
+}
+
+// Draws the whole frame, keeping what its leading draws make; false when
+// there is nothing new to keep.
+bool Runtime::flattenLeadingDraws(const std::vector<RecordedDraw>& frame) {
+    if (flattenRefused_ || !backend_->keepsFrame() || backend_->clipsExactly()) return false;
+    if (leadingFrames_ < kFramesBeforeFlattening) return false;
+    if (flattened_ && flattened_->draws.size() >= leadingDraws_) return false;
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    backend_->beginFrame(0, 0, 0);
+    for (std::size_t i = 0; i < leadingDraws_; ++i) backend_->draw(frame[i].texture, frame[i].command);
+    const Bitmap drawn = backend_->readPixels(0, 0, w, h);
+    auto picture = drawn.width == w && drawn.height == h ? makeTexture(drawn) : nullptr;
+    if (!picture) {
+        flattenRefused_ = true;
+        flattened_.reset();
+    } else {
+        flattened_ = FlattenedDraws{{frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(leadingDraws_)},
+                                    std::move(picture)};
+    }
+    for (std::size_t i = leadingDraws_; i < frame.size(); ++i) backend_->draw(frame[i].texture, frame[i].command);
+    return true;
+}
+
+// The frame's draws, or in `area` those that meet it; the kept picture
+// stands in for the draws it holds.
+void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area) {
+    std::size_t from = 0;
+    if (flattened_) {
+        DrawCommand copy;
+        copy.srcW = copy.dstW = static_cast<float>(flattened_->picture->width());
+        copy.srcH = copy.dstH = static_cast<float>(flattened_->picture->height());
+        backend_->draw(flattened_->picture->id(), copy);
+        from = flattened_->draws.size();
+    }
+    for (std::size_t i = from; i < frame.size(); ++i)
+        if (!area || intersects(drawBounds(frame[i].command), *area))
+            backend_->draw(frame[i].texture, frame[i].command);
+}
+
 void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    followLeadingDraws(frame);
     std::vector<PixelRect> areas;
     bool whole = !backend_->keepsFrame() || !lastFrame_ || lastFrame_->width != w || lastFrame_->height != h;
     if (!whole) {
         areas = changedAreas(lastFrame_->draws, frame, w, h,
                              [this](const DrawCommand& c) { return backend_->clipsExactly(c); });
+        if (areas.empty()) return;
         double changed = 0;
         for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
         whole = changed > kMostChangedShare * w * h;
     }
+    if (flattenLeadingDraws(frame)) return;
     if (whole) {
         backend_->beginFrame(0, 0, 0);
-        for (const RecordedDraw& d : frame) backend_->draw(d.texture, d.command);
+        drawAll(frame, nullptr);
         return;
     }
     for (const PixelRect& area : areas) {
         backend_->beginArea(area, 0, 0, 0);
-        for (const RecordedDraw& d : frame)
-            if (intersects(drawBounds(d.command), area)) backend_->draw(d.texture, d.command);
+        drawAll(frame, &area);
         backend_->endArea();
     }
 }

@@ -300,6 +300,9 @@ private:
     std::vector<RecordedDraw> recordFrame(bool withOverlay);
     void drawChanges(const std::vector<RecordedDraw>& frame);
     void keepDrawn(std::vector<RecordedDraw> frame);
+    void followLeadingDraws(const std::vector<RecordedDraw>& frame);
+    bool flattenLeadingDraws(const std::vector<RecordedDraw>& frame);
+    void drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area);
     void show(std::vector<RecordedDraw> frame);
     void advanceSprites(Object& o);
 
@@ -330,6 +333,16 @@ private:
     };
     std::optional<DrawnFrame> lastFrame_;   // what the output holds, where it keeps it
     std::optional<DrawnFrame> shownFrame_;  // what render last showed
+    // The draws a frame began with for a while, drawn once and kept as one
+    // opaque picture, which stands in for them while frames begin alike.
+    struct FlattenedDraws {
+        std::vector<RecordedDraw> draws;
+        std::shared_ptr<Texture> picture;
+    };
+    std::optional<FlattenedDraws> flattened_;
+    std::size_t leadingDraws_ = 0;  // the last two frames began with this many alike
+    int leadingFrames_ = 0;         // for this many frames running
+    bool flattenRefused_ = false;   // the output cannot be read back
     std::unique_ptr<DecodeAhead> ahead_;   // made on first use; ends before the backend
     int errors_ = 0;
     bool exitRequested_ = false;

@@ -9,7 +9,7 @@
 #include "engine/capture.h"
 #include "engine/runtime.h"
 #include "home/homescene.h"
-#include "home/pushbutton.h"
+#include "shell/game.h"
 
 namespace title {
 
@@ -166,7 +166,7 @@ bool HomeScene::saveCaptureWindow(const std::string& file) {
 // Only a press cancels; the button dims and stays so until the scene goes.
 bool HomeScene::onCancelTouch(const eng::TouchEvent& event) {
     if (event.phase != eng::Phase::Began) return true;
-    cancelButton->alpha = pressedAlpha;
+    cancelButton->alpha = shell::dimmedAlpha;
     removeCropListeners();
     homeRebuild();
     return true;

@@ -10,7 +10,7 @@
 #include "engine/device.h"
 #include "engine/runtime.h"
 #include "home/homescene.h"
-#include "home/pushbutton.h"
+#include "shell/pushbutton.h"
 
 namespace title {
 
@@ -80,7 +80,8 @@ void HomeScene::fadeInChooser() {
 // picture can come while one is being framed.
 bool HomeScene::onChooserButtonTouch(eng::Image& button, void (HomeScene::*act)(), const eng::TouchEvent& event) {
     if (cropShown) return false;
-    return homeButton(button, {.dims = true, .hitBox = true}, pressedControl, event, [this, act] { (this->*act)(); });
+    return shell::pushButton(button, {.releaseOverActs = true}, pressedControl, buttonclick, event,
+                             [this, act] { (this->*act)(); });
 }
 
 void HomeScene::useCameraButton() {

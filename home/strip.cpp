@@ -16,7 +16,6 @@ constexpr float lastSlotLimit = 385;
 // The backdrop moves the strip further than the finger goes.
 constexpr float backdropDragFactor = 1.25f;
 constexpr double puzzleChangeDelayMs = 100;
-constexpr float dimmed = 0.5f;
 
 // Slot frames and photos are drawn at the slot photo's own 385 x 320 shape.
 constexpr float photoWidth = shell::slotPhotoWidth, photoHeight = shell::slotPhotoHeight;
@@ -136,7 +135,7 @@ bool HomeScene::onSlotTouch(Slot& slot, const eng::TouchEvent& event) {
 }
 
 void HomeScene::pressSlot(Slot& slot, const eng::TouchEvent& event) {
-    setAlpha(slot, dimmed);
+    setAlpha(slot, shell::dimmedAlpha);
     slot.active = true;
     eng::rt().setFocus(slot.picture.get());
     scrollStep = 0;
@@ -146,7 +145,7 @@ void HomeScene::pressSlot(Slot& slot, const eng::TouchEvent& event) {
 
 // The strip follows the finger one to one, however far it is from the slot.
 void HomeScene::dragSlot(Slot& slot, const eng::TouchEvent& event) {
-    setAlpha(slot, dimmed);
+    setAlpha(slot, shell::dimmedAlpha);
     scrollStep = event.x - dragAnchor;
     dragAnchor = event.x;
     scroll(scrollStep);

@@ -26,7 +26,6 @@ namespace {
 constexpr double noticeDelayMs = 1000;
 constexpr double rebuildDelayMs = 200;
 
-constexpr eng::Color parentsLabelColour{0.114f, 0.431f, 0.447f, 1};
 constexpr eng::Color captionColour{0.278f, 0.749f, 0.733f, 1};
 // The least room between a label and its neighbour, and the screen's edge; how far the settings
 // button's drawn rim reaches below its centre.
@@ -130,7 +129,7 @@ void HomeScene::buildParentsButton() {
     }
     auto label = addText(translated("Parents"), "CoolveticaRg-Regular", parentsLabelSize(language), x,
                          y - 7 + static_cast<float>(shell::globals().textfactor), "parentslabel");
-    label->color = parentsLabelColour;
+    label->color = shell::headingColour;
     label->xScale = label->yScale = 0.9f;
     label->measure();
     parentsLabel = label;

@@ -19,6 +19,7 @@
 #include "play/piecesheet.h"
 #include "play/rewardeffects.h"
 #include "shell/game.h"
+#include "shell/pushbutton.h"
 
 namespace puzzle1 {
 
@@ -42,7 +43,6 @@ constexpr int kMostUnplacedForFade = 12;
 constexpr int kMostRewardItems = 20;
 constexpr double kLeaveDelayMs = 200;
 constexpr double kRandomizeFadeMs = 400;
-constexpr float kDimmed = 0.5f;
 
 // Per-frame piece motion, in content units and in units of the display scale.
 constexpr float kGlideStep = 15, kCreepStep = 1;
@@ -73,10 +73,6 @@ int drawWhole(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi
 float drawAngle() {
     const double a = std::uniform_real_distribution<double>(0, 360)(shell::random());
     return a < 360 ? static_cast<float>(a) : 0.0f;
-}
-
-bool insideHitBox(const eng::Object& o, float x, float y) {
-    return x >= o.x - o.width / 2 && x <= o.x + o.width / 2 && y >= o.y - o.height / 2 && y <= o.y + o.height / 2;
 }
 
 // Kept no larger than it is drawn at the scale.
@@ -180,7 +176,7 @@ struct PlayScene {
     std::shared_ptr<eng::Texture> rewardPicture;
     int nextRewardIndex = 1;
 
-    bool backArrowPressed = false, randomizePressed = false;
+    eng::Object *backArrowPressed = nullptr, *randomizePressed = nullptr;
     int frameListener = 0, waitForFadeListener = 0;
 
     Piece& piece(int k) { return pieces[static_cast<std::size_t>(k - 1)]; }
@@ -483,50 +479,18 @@ struct PlayScene {
 
     // ---- buttons ----
 
-    // A press dims the button and takes the touch; only that touch acts, on
-    // a release inside the hit box. A press goes to nothing beneath.
-    template <class Act>
-    bool pushButton(eng::Image& button, bool& pressed, const eng::TouchEvent& e, bool dims, Act act) {
-        switch (e.phase) {
-            case eng::Phase::Began:
-                pressed = true;
-                if (dims) button.alpha = kDimmed;
-                eng::rt().setFocus(&button);
-                eng::rt().playSound(clickSound);
-                return true;
-            case eng::Phase::Moved:
-                if (!pressed) return false;
-                if (dims) button.alpha = insideHitBox(button, e.x, e.y) ? kDimmed : 1.0f;
-                return true;
-            case eng::Phase::Ended:
-            case eng::Phase::Cancelled: {
-                if (!pressed) return false;
-                pressed = false;
-                eng::rt().setFocus(nullptr);
-                const bool acts = e.phase == eng::Phase::Ended && insideHitBox(button, e.x, e.y);
-                act(acts);
-                return true;
-            }
-        }
-        return false;
-    }
-
+    // Only the touch that pressed a button acts, on a release inside its hit
+    // box; a press goes to nothing beneath.
     bool onBackArrowTouch(const eng::TouchEvent& e) {
-        return pushButton(*backArrow, backArrowPressed, e, true, [this](bool acts) {
-            if (acts)
-                leave();  // the arrow stays dimmed
-            else
-                backArrow->alpha = 1;
-        });
+        return shell::pushButton(*backArrow, {.actStaysDimmed = true}, backArrowPressed, clickSound, e,
+                                 [this] { leave(); });
     }
 
     // Once its fade has begun the tween owns the button's alpha, so a press
     // can no longer bring it back.
     bool onRandomizeTouch(const eng::TouchEvent& e) {
-        return pushButton(*randomizeButton, randomizePressed, e, !fadeDone, [this](bool acts) {
-            if (acts) randomize();
-            if (!fadeDone) randomizeButton->alpha = 1;
-        });
+        return shell::pushButton(*randomizeButton, {.dims = !fadeDone}, randomizePressed, clickSound, e,
+                                 [this] { randomize(); });
     }
 
     // ---- drag and snap ----
