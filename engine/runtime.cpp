@@ -721,7 +721,10 @@ void Runtime::followLeadingDraws(const std::vector<RecordedDraw>& frame) {
 // Draws the whole frame, keeping what its leading draws make; false when
 // there is nothing new to keep.
 bool Runtime::flattenLeadingDraws(const std::vector<RecordedDraw>& frame) {
-    if (flattenRefused_ || !backend_->keepsFrame() || backend_->clipsExactly()) return false;
+    // A backend that clips even a turned draw exactly blends on a GPU, where redrawing is cheap.
+    DrawCommand turned;
+    turned.angle = 90;
+    if (flattenRefused_ || !backend_->keepsFrame() || backend_->clipsExactly(turned)) return false;
     if (leadingFrames_ < kFramesBeforeFlattening) return false;
     if (flattened_ && flattened_->draws.size() >= leadingDraws_) return false;
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
