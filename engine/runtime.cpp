@@ -117,6 +117,18 @@ void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, fl
         backend_.draw(texture.id(), cmd);
 }
 
+void DrawContext::drawOverOutput(const Texture& texture, float alpha) {
+    if (alpha <= 0) return;
+    DrawCommand cmd;
+    cmd.srcW = cmd.dstW = static_cast<float>(texture.width());
+    cmd.srcH = cmd.dstH = static_cast<float>(texture.height());
+    cmd.a = alpha;
+    if (record_)
+        record_->push_back(RecordedDraw{texture.id(), cmd});
+    else
+        backend_.draw(texture.id(), cmd);
+}
+
 // ---- Runtime ----
 
 Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options)
@@ -594,11 +606,54 @@ void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, floa
     // A text's size, which places it about its anchor, follows its words.
     if (o.kind == Kind::Text) static_cast<Text&>(o).measure();
     const Affine world = parent * localTransform(o);
+    if (!layers_.empty())
+        if (auto it = layers_.find(&o); it != layers_.end() && drawLayer(ctx, it->second, o, world, a)) return;
+    drawObjectAndChildren(ctx, o, world, a);
+}
+
+void Runtime::drawObjectAndChildren(DrawContext& ctx, Object& o, const Affine& world, float a) {
     o.draw(ctx, world, a);
     if (auto* g = dynamic_cast<Group*>(&o)) {
         const auto kids = g->children();
         for (const auto& k : kids) drawObject(ctx, *k, world, a);
     }
+}
+
+void Runtime::drawAsLayers(const std::vector<const Group*>& groups) {
+    std::map<const Object*, Layer> layers;
+    for (const Group* g : groups) {
+        if (!g) continue;
+        auto it = layers_.find(g);
+        layers[g] = it != layers_.end() ? std::move(it->second) : Layer{};
+    }
+    layers_ = std::move(layers);
+}
+
+// Brings the layer up to date with its group's objects and draws it; false
+// when the backend has no layer to give, so the group is drawn as any other.
+bool Runtime::drawLayer(DrawContext& ctx, Layer& layer, Object& o, const Affine& world, float alpha) {
+    // A layer too faint to change a pixel is not drawn, nor brought up to date.
+    if (alpha * 255 < 0.5f) return true;
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    if (!layer.target || layer.target->width() != w || layer.target->height() != h) {
+        layer.drawn.reset();
+        const int id = backend_->createTarget(w, h);
+        layer.target = id > 0 ? std::make_shared<Texture>(backend_, id, w, h) : nullptr;
+    }
+    if (!layer.target) return false;
+    std::vector<RecordedDraw> draws;
+    DrawContext inner(*backend_, fit_, &draws);
+    drawObjectAndChildren(inner, o, world, 1);
+    const bool same = layer.drawn && changedAreas(layer.drawn->draws, draws, w, h).empty();
+    if (!same) {
+        backend_->drawInto(layer.target->id());
+        drawChanges(draws, layer.drawn);
+        backend_->drawInto(0);
+        layer.drawn = DrawnFrame{w, h, std::move(draws)};
+        layerRedrawn_ = true;
+    }
+    ctx.drawOverOutput(*layer.target, alpha);
+    return true;
 }
 
 std::vector<RecordedDraw> Runtime::recordFrame(bool withOverlay) {
@@ -624,11 +679,19 @@ void Runtime::drawFrame(bool withOverlay) {
 constexpr double kMostChangedShare = 0.6;
 
 void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
+    // A layer drawn again changes what its one draw shows.
+    if (!backend_->keepsFrame() || layerRedrawn_) return drawChanges(frame, std::nullopt);
+    drawChanges(frame, lastFrame_);
+}
+
+// Draws the frame over `before`, what the output (or layer) holds: only the
+// areas where the two differ, unless most of it changed.
+void Runtime::drawChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before) {
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
     std::vector<PixelRect> areas;
-    bool whole = !backend_->keepsFrame() || !lastFrame_ || lastFrame_->width != w || lastFrame_->height != h;
+    bool whole = !before || before->width != w || before->height != h;
     if (!whole) {
-        areas = changedAreas(lastFrame_->draws, frame, w, h, backend_->clipsExactly());
+        areas = changedAreas(before->draws, frame, w, h, backend_->clipsExactly());
         double changed = 0;
         for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
         whole = changed > kMostChangedShare * w * h;
@@ -648,6 +711,7 @@ void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
 
 void Runtime::show(std::vector<RecordedDraw> frame) {
     drawChanges(frame);
+    layerRedrawn_ = false;
     backend_->endFrame();
     shownFrame_ = DrawnFrame{backend_->outputWidth(), backend_->outputHeight(), frame};
     keepDrawn(std::move(frame));
@@ -658,7 +722,7 @@ void Runtime::render() { show(recordFrame(true)); }
 bool Runtime::renderIfChanged() {
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
     std::vector<RecordedDraw> frame = recordFrame(true);
-    if (shownFrame_ && shownFrame_->width == w && shownFrame_->height == h &&
+    if (!layerRedrawn_ && shownFrame_ && shownFrame_->width == w && shownFrame_->height == h &&
         changedAreas(shownFrame_->draws, frame, w, h).empty())
         return false;
     show(std::move(frame));
