@@ -163,9 +163,14 @@ void timeFirstBuildAfterDecodingAhead() {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(app.rt().frameMs()));
     }
     const double aheadMs = msSince(asked);
+    // The change made by a timer within a frame, as the home screen's tap makes it.
+    double buildMs = 0;
+    app.rt().performWithDelay(0, [&] {
+        const auto t = Clock::now();
+        if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
+        buildMs = msSince(t);
+    });
     const auto t = Clock::now();
-    if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
-    const double buildMs = msSince(t);
     app.rt().step();
     const double changeFrameMs = msSince(t);
     double worstFadeMs = 0;

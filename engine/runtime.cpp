@@ -632,8 +632,11 @@ void Runtime::drawAsLayers(const std::vector<const Group*>& groups) {
 // Brings the layer up to date with its group's objects and draws it; false
 // when the backend has no layer to give, so the group is drawn as any other.
 bool Runtime::drawLayer(DrawContext& ctx, Layer& layer, Object& o, const Affine& world, float alpha) {
-    // A layer too faint to change a pixel is not drawn, nor brought up to date.
+    // A layer too faint to change a pixel is not drawn, nor brought up to
+    // date; a group still shown at full strength is drawn as it was, until
+    // it first fades.
     if (alpha * 255 < 0.5f) return true;
+    if (!layer.drawn && alpha * 255 >= 254.5f) return false;
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
     if (!layer.target || layer.target->width() != w || layer.target->height() != h) {
         layer.drawn.reset();
