@@ -2,6 +2,7 @@
 // objects, the ways out and the one-time notice.
 #include "home/title.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/alerts.h"
@@ -256,6 +257,58 @@ void HomeScene::homeRebuild() {
 void HomeScene::changeSceneAfter(double ms, const char* scene) {
     const std::string name = scene;
     scope.performWithDelay(ms, [name] { eng::rt().scenes().change(name); });
+}
+
+namespace {
+
+// Every picture of the build, at the size (content units) it is drawn at.
+struct HomePicture {
+    const char* file;
+    float width, height;
+};
+constexpr HomePicture kHomePictures[] = {
+    {"titlepage.jpg", shell::backdropWidth, shell::backdropHeight},
+    {"parentscircle.png", 145, 70},
+    {"smile.png", 27, 22},
+    {"eyes1.png", 27, 22},
+    {"eyes2.png", 27, 22},
+    {"puz2.jpg", 182, 148},
+    {"cam.png", 176, 136},
+    {"cam.png", 179, 136},
+    {"filmroll.png", 181, 192},
+    {"plain-banner.png", 273, 78},
+    {"ad1pic.jpg", 170, 144},
+    {"cancelbutton.png", 25, 25},
+    {"wood.png", 568, 360},
+    {"greencheck.png", 30, 30},
+    {"twoway.png", 30, 30},
+    {"cancelbutton.png", 30, 30},
+    {"settingsbutton.png", 57, 58},
+    {"backbutton.png", 63, 64},
+    {"puz2set.jpg", 168, 143},
+    {"blankpuz.png", 168, 143},
+    {"9outline.png", 388, 320},
+    {"12outline.png", 388, 320},
+    {"16outline.png", 388, 320},
+    {"20outline.png", 388, 320},
+    {"24outline.png", 388, 320},
+};
+
+void decodePictureAhead(const std::string& file, float width, float height) {
+    auto& rt = eng::rt();
+    const float f = rt.fit().factor;
+    rt.decodeAhead(file, eng::Dir::Resource, static_cast<int>(std::lround(width * f)),
+                   static_cast<int>(std::lround(height * f)));
+}
+
+}  // namespace
+
+void decodeAhead() {
+    const std::string& language = shell::globals().language;
+    for (const HomePicture& p : kHomePictures) decodePictureAhead(p.file, p.width, p.height);
+    decodePictureAhead("ad1-" + language + ".png", 365, 163);
+    if (language == "en") decodePictureAhead("parents-button-en.png", 138, 44);
+    eng::rt().decodeFileAhead("cameraeyes.png", eng::Dir::Resource, true);
 }
 
 eng::GroupPtr new_(eng::Scope& scope) { return scope.keep(std::make_shared<HomeScene>(scope))->build(); }

@@ -29,7 +29,9 @@ void startGame(eng::Runtime& rt) {
     rt.scenes().registerScene("credits2", credits2::new_);
     rt.scenes().registerScene("deleteit", deleteit::new_);
     start(buildEdition());
-    // The splash gives the worker its first seconds.
+    // The splash gives the worker its seconds: the home screen's art, which
+    // the hand-over shows, then the play scene's.
+    title::decodeAhead();
     puzzle1::decodeAhead();
 }
 
