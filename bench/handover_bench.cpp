@@ -60,6 +60,7 @@ constexpr std::array<const char*, kPhases> kPhaseNames{
 struct Figures {
     std::array<double, kPhases> worst{};
     std::array<int, kPhases> frames{};
+    std::array<int, kPhases> worstAt{};  // the worst frame's number within its phase
     int dealt = 0;
     std::string renderer;
     int width = 0, height = 0;
@@ -138,7 +139,7 @@ Figures runOnce() {
         const double now = rt->nowMs();
         // The frame that began the home scene's change built it.
         if (phase == Splash && scenes.current() == "title") phase = HandOver;
-        figures.worst[phase] = std::max(figures.worst[phase], busyMs);
+        if (busyMs > figures.worst[phase]) figures.worst[phase] = busyMs, figures.worstAt[phase] = figures.frames[phase];
         ++figures.frames[phase];
         switch (phase) {
             case Splash: break;
@@ -201,7 +202,8 @@ bool runInChild(const char* driver, Figures& out) {
             std::string line = f.renderer + " " + std::to_string(f.width) + " " + std::to_string(f.height) + " " +
                                std::to_string(f.dealt);
             for (int p = 0; p < kPhases; ++p)
-                line += " " + std::to_string(f.worst[p]) + " " + std::to_string(f.frames[p]);
+                line += " " + std::to_string(f.worst[p]) + " " + std::to_string(f.frames[p]) + " " +
+                        std::to_string(f.worstAt[p]);
             line += "\n";
             code = write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()) && f.dealt >= 0 ? 0 : 1;
         } catch (const std::exception& e) {
@@ -220,7 +222,7 @@ bool runInChild(const char* driver, Figures& out) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     std::istringstream in(text);
     in >> out.renderer >> out.width >> out.height >> out.dealt;
-    for (int p = 0; p < kPhases; ++p) in >> out.worst[p] >> out.frames[p];
+    for (int p = 0; p < kPhases; ++p) in >> out.worst[p] >> out.frames[p] >> out.worstAt[p];
     return static_cast<bool>(in);
 }
 
@@ -237,14 +239,14 @@ bool benchRenderer(const char* label, const char* driver, int runs) {
     const Figures& first = all.front();
     std::printf("\n%s (SDL renderer \"%s\"), window %d x %d, %d runs; %d pieces dealt to the tray\n", label,
                 first.renderer.c_str(), first.width, first.height, runs, first.dealt);
-    std::printf("  %-56s %s\n", "worst frame of each phase, busy ms", "each run, then target");
+    std::printf("  %-56s %s\n", "worst frame of each phase, busy ms", "each run (which frame of the phase)");
     bool met = true;
     for (int p = 0; p < kPhases; ++p) {
         std::string runsText;
         double worst = 0;
         for (const Figures& f : all) {
             char cell[32];
-            std::snprintf(cell, sizeof cell, "%7.1f", f.worst[p]);
+            std::snprintf(cell, sizeof cell, "%7.1f (%2d)", f.worst[p], f.worstAt[p] + 1);
             runsText += cell;
             worst = std::max(worst, f.worst[p]);
         }

@@ -81,9 +81,11 @@ public:
     // into textures. drawInto sends what follows (beginFrame, beginArea,
     // draw) to the layer, or to the output again with 0; a layer starts
     // transparent, keeps what was drawn into it, and its beginFrame and
-    // beginArea clear to transparent whatever colour they are given.
-    virtual int createTarget(int width, int height) {
-        (void)width, (void)height;
+    // beginArea clear to transparent whatever colour they are given. An
+    // opaque layer has no transparency: it starts, and clears to, black, and
+    // a renderer may blend it faster.
+    virtual int createTarget(int width, int height, bool opaque) {
+        (void)width, (void)height, (void)opaque;
         return 0;
     }
     virtual void drawInto(int target) { (void)target; }

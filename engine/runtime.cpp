@@ -637,13 +637,23 @@ bool Runtime::drawLayer(DrawContext& ctx, Layer& layer, Object& o, const Affine&
     // it first fades.
     if (alpha * 255 < 0.5f) return true;
     if (!layer.drawn && alpha * 255 >= 254.5f) return false;
+    updateLayer(layer, o, world, ctx.drewNothing());
+    if (!layer.target) return false;
+    ctx.drawOverOutput(*layer.target, alpha);
+    return true;
+}
+
+// Makes the layer's texture when there is none of the output's size and
+// kind, and draws into it what changed of the group's objects.
+void Runtime::updateLayer(Layer& layer, Object& o, const Affine& world, bool opaque) {
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
-    if (!layer.target || layer.target->width() != w || layer.target->height() != h) {
+    if (!layer.target || layer.target->width() != w || layer.target->height() != h || layer.opaque != opaque) {
         layer.drawn.reset();
-        const int id = backend_->createTarget(w, h);
+        layer.opaque = opaque;
+        const int id = backend_->createTarget(w, h, opaque);
         layer.target = id > 0 ? std::make_shared<Texture>(backend_, id, w, h) : nullptr;
     }
-    if (!layer.target) return false;
+    if (!layer.target) return;
     std::vector<RecordedDraw> draws;
     DrawContext inner(*backend_, fit_, &draws);
     drawObjectAndChildren(inner, o, world, 1);
@@ -655,8 +665,6 @@ bool Runtime::drawLayer(DrawContext& ctx, Layer& layer, Object& o, const Affine&
         layer.drawn = DrawnFrame{w, h, std::move(draws)};
         layerRedrawn_ = true;
     }
-    ctx.drawOverOutput(*layer.target, alpha);
-    return true;
 }
 
 std::vector<RecordedDraw> Runtime::recordFrame(bool withOverlay) {

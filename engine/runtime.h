@@ -68,6 +68,8 @@ public:
     Backend& backend() { return backend_; }
     // Draws the texture over the whole output, a texture pixel to a device pixel.
     void drawOverOutput(const Texture& texture, float alpha);
+    // Whether nothing was drawn yet in the frame being recorded.
+    bool drewNothing() const { return record_ && record_->empty(); }
 
 private:
     Backend& backend_;
@@ -159,7 +161,9 @@ public:
     // scene manager's cross-fade; none ends it). A layer holds its group's
     // objects drawn at full opacity into a texture of the output's size,
     // kept from frame to frame and drawn again only where they changed, and
-    // the frame shows it as one picture at the group's opacity. Where the
+    // the frame shows it as one picture at the group's opacity (a layer that
+    // nothing lies under is opaque, black where its group draws nothing, as
+    // the cleared output is). Where the
     // backend has no layers, the groups are drawn as any other.
     void drawAsLayers(const std::vector<const Group*>& groups);
 
@@ -305,6 +309,7 @@ private:
     void drawObjectAndChildren(DrawContext& ctx, Object& o, const Affine& world, float alpha);
     struct Layer;
     bool drawLayer(DrawContext& ctx, Layer& layer, Object& o, const Affine& world, float alpha);
+    void updateLayer(Layer& layer, Object& o, const Affine& world, bool opaque);
     std::vector<RecordedDraw> recordFrame(bool withOverlay);
     struct DrawnFrame;
     void drawChanges(const std::vector<RecordedDraw>& frame);
@@ -342,6 +347,7 @@ private:
     std::optional<DrawnFrame> shownFrame_;  // what render last showed
     struct Layer {
         std::shared_ptr<Texture> target;
+        bool opaque = false;              // drawn first in the frame, over the cleared output
         std::optional<DrawnFrame> drawn;  // what the target holds
     };
     std::map<const Object*, Layer> layers_;

@@ -225,15 +225,17 @@ public:
         SDL_RenderClear(renderer_);
     }
 
-    int createTarget(int w, int h) override {
+    int createTarget(int w, int h, bool opaque) override {
         if (!layersOk_ || w <= 0 || h <= 0 || w > maxTexture_ || h > maxTexture_) return 0;
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, w, h);
         if (!t) return 0;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
         const int id = nextId_++;
         textures_[id] = t;
-        // Transparent until something is drawn into it.
+        if (opaque && software_) opaque_.insert(id);
+        // Transparent (or black) until something is drawn into it.
         SDL_Texture* before = layer_;
         layer_ = t;
         beginFrame(0, 0, 0);
