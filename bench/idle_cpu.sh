@@ -10,6 +10,9 @@
 #   bench/idle_cpu.sh [JIGWELL_BINARY] [SECONDS] [home|finished]
 #                                       (default build/jigwell, 60, home)
 #
+# IDLE_CPU_WINDOW=WxH sizes the home screen's window (default 960x640), and
+# SDL_RENDER_DRIVER=software measures it on the software renderer.
+#
 # home: the idle home screen.
 # finished: a finished 9-piece puzzle. Slot 1 holds a real photograph
 #   (mate-backgrounds) cut to a slot photo; the rating prompt is answered
@@ -32,8 +35,9 @@ fi
 binary=${1:-build/jigwell}
 seconds=${2:-60}
 mode=${3:-home}
+window=960x640
 case $mode in
-  home) label="idle home screen" ;;
+  home) window=${IDLE_CPU_WINDOW:-960x640}; label="idle home screen at $window" ;;
   finished) label="finished 9-piece puzzle, idle" ;;
   *) echo "idle_cpu: the third argument is home or finished, not '$mode'" >&2; exit 2 ;;
 esac
@@ -61,7 +65,7 @@ if [ "$mode" = finished ]; then
     { echo "idle_cpu: the headless run failed:" >&2; cat "$data/headless.txt" >&2; exit 1; }
 fi
 
-"$binary" --data-dir "$game" --window 960x640 >"$data/out.txt" 2>&1 &
+"$binary" --data-dir "$game" --window "$window" >"$data/out.txt" 2>&1 &
 pid=$!
 # The splash hands over to the home screen about 5 s after launch.
 sleep 8

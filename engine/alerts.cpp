@@ -22,6 +22,7 @@ constexpr float kMessageSize = 13;
 constexpr float kButtonSize = 13;
 constexpr float kButtonHeight = 32;
 constexpr float kButtonGap = 8;
+constexpr float kButtonInset = 6;  // the least room between a label and its button's ends
 constexpr float kScreenMargin = 8;
 constexpr float kDimmedAlpha = 0.5f;
 
@@ -118,6 +119,36 @@ std::shared_ptr<Text> newLine(Group& parent, const std::string& text, float y, f
     t->anchorY = 0;
     t->measure();
     return t;
+}
+
+// Where one button stands: its centre's x, its top below the buttons' first
+// row, and its width.
+struct ButtonPlace {
+    float x, top, width;
+};
+
+// The buttons side by side, sharing the row, when every label fits its share
+// at the one button size; otherwise one full-width button a row, in order
+// from the top. Side by side, the first button stands on the left, or on the
+// right in a right-to-left language.
+std::vector<ButtonPlace> placeButtons(const std::vector<std::string>& labels, float inner) {
+    const std::size_t count = labels.size();
+    const float n = static_cast<float>(count);
+    const float share = (inner - kButtonGap * (n - 1)) / n;
+    bool fit = true;
+    for (const auto& label : labels) fit = fit && textWidth(label, kButtonSize) <= share - kButtonInset;
+    std::vector<ButtonPlace> places;
+    const bool rightToLeft = !rt().fontFor(kSystemFont).rtlScript.empty();
+    for (std::size_t i = 0; i < count; ++i) {
+        const float k = static_cast<float>(i);
+        if (!fit) {
+            places.push_back({0, k * (kButtonHeight + kButtonGap), inner});
+            continue;
+        }
+        const float column = rightToLeft ? n - 1 - k : k;
+        places.push_back({-inner / 2 + share / 2 + column * (share + kButtonGap), 0, share});
+    }
+    return places;
 }
 
 struct OpenAlert {
@@ -306,24 +337,25 @@ private:
         }
         if (count > 0) {
             y += kPadding;
-            const float n = static_cast<float>(count);
-            const float width = (inner - kButtonGap * (n - 1)) / n;
+            const std::vector<ButtonPlace> places = placeButtons(info.buttons, inner);
             for (std::size_t i = 0; i < count; ++i) {
+                const ButtonPlace& place = places[i];
                 auto face = newGroup(alert.get());
                 face->name = "alert button " + std::to_string(i + 1);
-                face->x = -inner / 2 + width / 2 + static_cast<float>(i) * (width + kButtonGap);
-                face->y = y + kButtonHeight / 2;
-                auto area = newRoundedRect(face.get(), 0, 0, width, kButtonHeight, 8);
+                face->x = place.x;
+                face->y = y + place.top + kButtonHeight / 2;
+                auto area = newRoundedRect(face.get(), 0, 0, place.width, kButtonHeight, 8);
                 area->fill = kButtonFill;
                 auto label = newText(face.get(), info.buttons[i], 0, 0, kSystemFont, kButtonSize);
                 label->color = kButtonInk;
                 label->measure();
-                if (label->width > width - 6 && label->width > 0)
-                    label->xScale = label->yScale = (width - 6) / label->width;
+                // Only a label too long for a whole row is narrowed, to the row.
+                if (label->width > place.width - kButtonInset && label->width > 0)
+                    label->xScale = (place.width - kButtonInset) / label->width;
                 column.push_back(face);
                 if (buttons) buttons->push_back(DrawnButton{face, area});
             }
-            y += kButtonHeight;
+            y += places.back().top + kButtonHeight;
         }
         const float height = y + kPadding;
         box->height = height;

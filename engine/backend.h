@@ -63,11 +63,14 @@ public:
     // so that a frame may redraw only what changed (a software surface does;
     // a window's buffers need not).
     virtual bool keepsFrame() const { return false; }
-    // Whether a draw cut short by an area samples its picture exactly as the
-    // whole draw does (a GPU's scissor does; a software blit that clips its
-    // source rectangle may round it). Where not, an area takes in the whole
-    // of every scaled or turned draw it meets.
-    virtual bool clipsExactly() const { return false; }
+    // Whether the draw, cut short by an area, samples its picture exactly as
+    // the whole draw does (a GPU's scissor does; a software blit that clips
+    // its source rectangle may round it). Where not, an area takes in the
+    // whole of every such scaled or turned draw it meets.
+    virtual bool clipsExactly(const DrawCommand& command) const {
+        (void)command;
+        return false;
+    }
     // Clears the area to the colour and keeps every draw inside it until
     // endArea: a frame that keeps the last one redraws its changed areas so.
     virtual void beginArea(const PixelRect& area, float r, float g, float b) {

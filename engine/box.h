@@ -75,6 +75,10 @@ public:
     // form and are left out of the file.
     bool save();
 
+    // Whether this run leaves the box's file as it is (it could not be read,
+    // or not set aside): what the file lists must then be left as it is too.
+    bool leavesFileAsItIs() const { return leaveFile_; }
+
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
 

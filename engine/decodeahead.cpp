@@ -36,6 +36,7 @@ DecodeAhead::~DecodeAhead() {
         stopping_ = true;
         queue_.clear();
     }
+    ending_ = true;
     wake_.notify_all();
     worker_.join();
 }
@@ -65,7 +66,12 @@ auto DecodeAhead::take(const std::string& key, Part part) -> std::remove_referen
     std::unique_lock lock(mutex_);
     auto it = results_.find(key);
     if (it == results_.end()) return out;
-    finished_.wait(lock, [&] { return it->second.done; });
+    // A result forgotten while it is being decoded goes when the worker hands it in.
+    finished_.wait(lock, [&] {
+        it = results_.find(key);
+        return it == results_.end() || it->second.done;
+    });
+    if (it == results_.end()) return out;
     std::swap(out, part(it->second));
     results_.erase(it);
     return out;
@@ -95,8 +101,10 @@ void DecodeAhead::waitUntilDone() {
 
 void DecodeAhead::forget() {
     std::lock_guard lock(mutex_);
+    // Files not begun go with their results, which nothing would ever finish;
+    // a file being decoded now is dropped when the worker hands it in.
+    for (const Job& job : queue_) results_.erase(job.key);
     queue_.clear();
-    // A file being decoded now is dropped when the worker hands it in.
     std::erase_if(results_, [](const auto& entry) { return entry.second.done; });
     for (auto& [key, result] : results_) result.wanted = false;
 }
@@ -114,16 +122,19 @@ void DecodeAhead::work() {
         Result made;
         made.done = true;
         // Pictures are asked of the loader at the size they are shown; masks whole.
-        const PictureRequest request{job.mask ? 0 : job.width, job.mask ? 0 : job.height, 0};
-        if (auto decoded = backend_.decodeImage(job.path, request, nullptr)) {
+        const PictureRequest request{job.mask ? 0 : job.width, job.mask ? 0 : job.height, 0, &ending_};
+        auto decoded = backend_.decodeImage(job.path, request, nullptr);
+        if (ending_) break;
+        if (decoded) {
             if (job.mask) {
                 made.mask = maskFromPicture(*decoded);
             } else {
                 if (job.width > 0 && decoded->width > job.width && decoded->height > job.height)
-                    *decoded = shrunk(*decoded, job.width, job.height);
+                    *decoded = shrunk(*decoded, job.width, job.height, &ending_);
                 made.picture = std::move(*decoded);
             }
         }
+        if (ending_) break;
         {
             std::lock_guard lock(mutex_);
             auto it = results_.find(job.key);

@@ -4,7 +4,10 @@
 // ahead; the runtime's loaders take what is ready (waiting for a file that
 // is still being decoded) and decode the rest themselves. The worker only
 // decodes and shrinks pixels; everything made from them (textures, the
-// display list) is made on the loop. What is never taken goes with the runtime.
+// display list) is made on the loop. What is never taken goes with the
+// runtime, which does not wait for a picture half decoded: the worker stops
+// between rows or stages once it ends.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -71,6 +74,7 @@ private:
     std::deque<Job> queue_;
     std::map<std::string, Result> results_;  // asked for and not yet taken
     bool stopping_ = false;
+    std::atomic<bool> ending_{false};  // stopping_, read by the decode between rows
     std::thread worker_;
 };
 

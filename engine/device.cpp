@@ -99,7 +99,7 @@ Locale parseLocale(std::string_view text) {
         const std::string region = uppered(parts[next]);
         if (locale.identifier == "zh")
             if (std::string_view script = chineseScriptOfRegion(region); !script.empty())
-                locale.identifier += "_" + std::string(script);
+                locale.identifier.append("_").append(script);
         locale.identifier += "_" + region;
     }
     return locale;

@@ -635,6 +635,9 @@ void Text::measure() {
     renderedKey_ = key;
     texture_.reset();
     width = height = 0;
+    inkLeft = inkTop = inkRight = inkBottom = 0;
+    inkColumnTop.clear();
+    inkColumnBottom.clear();
     pixelFactor_ = factor;
     if (text.empty()) {
         height = size;
@@ -663,6 +666,25 @@ void Text::measure() {
     texture_ = r.makeTexture(bmp);
     width = bmp.width / factor;
     height = bmp.height / factor;
+    measureInk(bmp, factor);
+}
+
+void Text::measureInk(const Bitmap& bmp, float factor) {
+    int x0 = bmp.width, y0 = bmp.height, x1 = 0, y1 = 0;
+    std::vector<int> tops(static_cast<std::size_t>(bmp.width), bmp.height), bottoms(static_cast<std::size_t>(bmp.width), 0);
+    for (int y = 0; y < bmp.height; ++y)
+        for (int x = 0; x < bmp.width; ++x)
+            if (bmp.pixel(x, y)[3] > 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+                const auto column = static_cast<std::size_t>(x);
+                tops[column] = std::min(tops[column], y), bottoms[column] = y + 1;
+            }
+    inkColumnTop.resize(tops.size());
+    inkColumnBottom.resize(tops.size());
+    for (std::size_t i = 0; i < tops.size(); ++i) inkColumnTop[i] = tops[i] / factor, inkColumnBottom[i] = bottoms[i] / factor;
+    if (x1 <= x0) x0 = y0 = x1 = y1 = 0;
+    inkLeft = x0 / factor, inkTop = y0 / factor, inkRight = x1 / factor, inkBottom = y1 / factor;
 }
 
 void Text::draw(DrawContext& ctx, const Affine& world, float a) {

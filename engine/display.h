@@ -233,11 +233,19 @@ public:
     float size = 12;
     Color color;
     bool embossed = false;
-    // Brings width and height up to date with the text, font and size.
+    // Where its letters are inked within the line's width and height, in
+    // content units from the line's top left (set by measure).
+    float inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+    // The same down each column of the line's pixels, left to right (a
+    // column is one device pixel wide); a column without ink has its top
+    // below its bottom.
+    std::vector<float> inkColumnTop, inkColumnBottom;
+    // Brings width and height, and the ink's extent, up to date with the text, font and size.
     void measure();
     void draw(DrawContext& ctx, const Affine& world, float alpha) override;
 
 private:
+    void measureInk(const Bitmap& bmp, float factor);
     std::shared_ptr<Texture> texture_;
     std::string renderedKey_;  // what the texture was drawn from
     float pixelFactor_ = 1;    // device pixels per content unit it was drawn at

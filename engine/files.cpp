@@ -201,8 +201,11 @@ bool writeAtomically(const fs::path& path, const std::function<bool(const fs::pa
 
     // A hidden, unique name in the target's own folder, so the rename never
     // crosses file systems and never meets another writer's temporary file.
-    std::string temporary =
-        (folder / ("." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += kTemporaryMark;
+    name += "XXXXXX";
+    std::string temporary = (folder / name).string();
     const int held = ::mkstemp(temporary.data());
     if (held < 0) {
         setError(error, errno);

@@ -24,7 +24,7 @@ public:
     void draw(int texture, const DrawCommand& c) override { inner_->draw(texture, c); }
     void endFrame() override { inner_->endFrame(); }
     bool keepsFrame() const override { return inner_->keepsFrame(); }
-    bool clipsExactly() const override { return inner_->clipsExactly(); }
+    bool clipsExactly(const DrawCommand& c) const override { return inner_->clipsExactly(c); }
     void beginArea(const PixelRect& area, float r, float g, float b) override { inner_->beginArea(area, r, g, b); }
     void endArea() override { inner_->endArea(); }
     int createTarget(int w, int h, bool opaque) override { return inner_->createTarget(w, h, opaque); }

@@ -87,7 +87,8 @@ PixelRect drawBounds(const DrawCommand& c) {
 }
 
 std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, const std::vector<RecordedDraw>& now,
-                                    int outputWidth, int outputHeight, bool clipsExactly) {
+                                    int outputWidth, int outputHeight,
+                                    const std::function<bool(const DrawCommand&)>& clipsExactly) {
     std::vector<bool> commonBefore, commonNow;
     markCommon(before, now, commonBefore, commonNow);
     std::vector<PixelRect> areas;
@@ -101,7 +102,11 @@ std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, con
         if (!commonNow[i]) add(now[i].command);
     // Areas that meet become one, so no pixel is drawn twice. A draw that is
     // scaled, turned or mirrored may sample its picture a little differently
-    // when cut short, so an area takes in the whole of every such draw it meets.
+    // when cut short, so an area takes in the whole of every such draw it
+    // meets, unless the backend clips it exactly.
+    std::vector<const RecordedDraw*> inexact;
+    for (const RecordedDraw& d : now)
+        if (!isPlainCopy(d.command) && !(clipsExactly && clipsExactly(d.command))) inexact.push_back(&d);
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t i = 0; i < areas.size() && !changed; ++i)
@@ -111,10 +116,9 @@ std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, con
                     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
                     changed = true;
                 }
-        for (std::size_t i = 0; i < areas.size() && !changed && !clipsExactly; ++i)
-            for (const RecordedDraw& d : now) {
-                if (isPlainCopy(d.command)) continue;
-                const PixelRect whole = clipped(drawBounds(d.command), outputWidth, outputHeight);
+        for (std::size_t i = 0; i < areas.size() && !changed; ++i)
+            for (const RecordedDraw* d : inexact) {
+                const PixelRect whole = clipped(drawBounds(d->command), outputWidth, outputHeight);
                 if (!intersects(areas[i], whole)) continue;
                 const PixelRect grown = joined(areas[i], whole);
                 if (grown.w == areas[i].w && grown.h == areas[i].h) continue;

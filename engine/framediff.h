@@ -2,6 +2,7 @@
 // What changed between two frames, as lists of the draws that made them: the
 // areas of the output where their pixels may differ. A frame whose output
 // still holds the last one redraws only those areas.
+#include <functional>
 #include <vector>
 
 #include "engine/backend.h"
@@ -20,9 +21,11 @@ PixelRect drawBounds(const DrawCommand& command);
 // The areas (device pixels, inside the output) where the frame drawn by
 // `now` may differ from the one drawn by `before`: wherever a draw that is
 // not common to both, in the same order, lies. Areas that meet are joined;
-// unless clipping is exact, an area takes in every scaled or turned draw it meets.
+// an area takes in every scaled or turned draw it meets whose clipping is not
+// exact (clipsExactly: the backend's word on a draw; none when not given).
 std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, const std::vector<RecordedDraw>& now,
-                                    int outputWidth, int outputHeight, bool clipsExactly = false);
+                                    int outputWidth, int outputHeight,
+                                    const std::function<bool(const DrawCommand&)>& clipsExactly = {});
 
 bool intersects(const PixelRect& a, const PixelRect& b);
 

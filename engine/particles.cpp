@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/runtime.h"
 
@@ -432,7 +433,7 @@ std::size_t ParticleSystem::particleCount() const {
     return count;
 }
 
-ParticleSystem::ParticleSystem() : ParticleSystem(static_cast<std::uint32_t>(rt().clockSeconds())) {}
+ParticleSystem::ParticleSystem() : ParticleSystem(static_cast<std::uint32_t>(static_cast<std::int64_t>(rt().clockSeconds()))) {}
 
 ParticleSystem& particles() { return rt().service<ParticleSystem>(); }
 

@@ -3,21 +3,39 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 namespace eng {
 
 namespace {
 
-int stepsDown(int size, int step) { return (size + step - 1) / step; }
+struct Fraction {
+    int num, denom;
+};
 
-// The largest step (a power of two up to mostStep) that leaves at least
-// width x height pixels.
-int coveringStep(int sourceWidth, int sourceHeight, int width, int height, int mostStep) {
-    int step = 1;
-    while (step * 2 <= mostStep && stepsDown(sourceWidth, step * 2) >= width &&
-           stepsDown(sourceHeight, step * 2) >= height)
-        step *= 2;
-    return step;
+int reduced(int size, Fraction f) {
+    return static_cast<int>((static_cast<long long>(size) * f.num + f.denom - 1) / f.denom);
+}
+
+// Every reduction the decoder makes, largest first.
+std::vector<Fraction> fractionsOf(Reductions reductions) {
+    std::vector<Fraction> out;
+    if (reductions.eighths) {
+        for (int num = 8; num >= 1; --num) out.push_back({num, 8});
+    } else {
+        for (int step = 1; step >= 1 && step <= std::max(reductions.mostStep, 1); step *= 2) out.push_back({1, step});
+    }
+    return out;
+}
+
+// The smallest reduction that leaves at least width x height pixels.
+Fraction coveringFraction(int sourceWidth, int sourceHeight, int width, int height, Reductions reductions) {
+    Fraction best{1, 1};
+    for (const Fraction f : fractionsOf(reductions)) {
+        if (reduced(sourceWidth, f) < width || reduced(sourceHeight, f) < height) break;
+        best = f;
+    }
+    return best;
 }
 
 // Output row or column k of n over a source of size spans [k * size / n, ...).
@@ -26,21 +44,25 @@ int spanEnd(int k, int size, int n) { return std::max(spanStart(k, size, n) + 1,
 
 }  // namespace
 
-DecodeSize decodeSize(int sourceWidth, int sourceHeight, const PictureRequest& request, int mostStep) {
-    DecodeSize size{sourceWidth, sourceHeight, 1};
+DecodeSize decodeSize(int sourceWidth, int sourceHeight, const PictureRequest& request, Reductions reductions) {
+    DecodeSize size{sourceWidth, sourceHeight, 1, 1};
     if (sourceWidth <= 0 || sourceHeight <= 0) return size;
+    auto reduceTo = [&](Fraction f) {
+        size.num = f.num, size.denom = f.denom;
+        size.width = reduced(sourceWidth, f);
+        size.height = reduced(sourceHeight, f);
+    };
     if (request.width > 0 || request.height > 0) {
         // Only what the file has can be covered.
         const int width = std::min(std::max(request.width, 1), sourceWidth);
         const int height = std::min(std::max(request.height, 1), sourceHeight);
-        size.step = coveringStep(sourceWidth, sourceHeight, width, height, mostStep);
-        size.width = stepsDown(sourceWidth, size.step);
-        size.height = stepsDown(sourceHeight, size.step);
+        reduceTo(coveringFraction(sourceWidth, sourceHeight, width, height, reductions));
     }
     const int largest = request.largest;
     if (largest > 0 && (size.width > largest || size.height > largest)) {
         std::tie(size.width, size.height) = sizeInside(sourceWidth, sourceHeight, largest, largest);
-        size.step = coveringStep(sourceWidth, sourceHeight, size.width, size.height, mostStep);
+        const Fraction covering = coveringFraction(sourceWidth, sourceHeight, size.width, size.height, reductions);
+        size.num = covering.num, size.denom = covering.denom;
     }
     return size;
 }

@@ -7,6 +7,7 @@
 // reader needs. A file that is cut short, damaged, or claims more pixels than
 // any camera makes is refused whole: half a grey photo never becomes a puzzle.
 // The decoder itself lies in engine/sdl; Runtime::loadPicture reaches it.
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,25 +21,33 @@ inline constexpr long long kMostPicturePixels = 120LL * 1000 * 1000;
 
 // How large the reader needs the upright picture, in pixels. The decode
 // covers width x height wherever the file has that many pixels, keeping the
-// picture's shape, and is smaller than the file by the largest halving step
-// that still covers it. 0 asks for the file's full size. No side is ever
-// longer than largest (0: no bound), the largest texture; a picture that
-// would be is scaled down to it.
+// picture's shape, and is smaller than the file by the largest reduction the
+// decoder makes that still covers it. 0 asks for the file's full size. No
+// side is ever longer than largest (0: no bound), the largest texture; a
+// picture that would be is scaled down to it. Once *stop is true (when
+// given), a decode gives up between rows: its result is no longer wanted.
 struct PictureRequest {
     int width = 0, height = 0;
     int largest = 0;
+    const std::atomic<bool>* stop = nullptr;
 };
 
-// The size a picture is decoded to, and the halving step (1, 2, 4, ...) a
-// decoder that scales by halves can take on the way there.
+// The reductions a decoder makes on its way: by halves (1/2, 1/4, ... as far
+// as 1/mostStep), or by eighths (7/8, 6/8, ... 1/8: libjpeg's DCT scaling).
+struct Reductions {
+    bool eighths = false;
+    int mostStep = 1;
+};
+
+// The size a picture is decoded to, and the reduction a decoder takes on the
+// way there: each side times num / denom, rounded up.
 struct DecodeSize {
     int width = 0, height = 0;
-    int step = 1;
+    int num = 1, denom = 1;
     bool operator==(const DecodeSize&) const = default;
 };
 // sourceWidth x sourceHeight as stored; request in the same orientation.
-// mostStep is the largest step the decoder can take.
-DecodeSize decodeSize(int sourceWidth, int sourceHeight, const PictureRequest& request, int mostStep);
+DecodeSize decodeSize(int sourceWidth, int sourceHeight, const PictureRequest& request, Reductions reductions);
 
 // Shrinks a picture as its rows come, top to bottom, averaging each new
 // pixel over the block of old pixels it covers; only one row of sums is held.

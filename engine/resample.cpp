@@ -47,7 +47,7 @@ void shrinkRow(const std::uint8_t* src, const Taps& across, float* out) {
     }
 }
 
-Bitmap shrunk(const Bitmap& picture, int width, int height) {
+Bitmap shrunk(const Bitmap& picture, int width, int height, const std::atomic<bool>* stop) {
     width = std::clamp(width, 1, std::max(1, picture.width));
     height = std::clamp(height, 1, std::max(1, picture.height));
     if (width == picture.width && height == picture.height) return picture;
@@ -71,6 +71,7 @@ Bitmap shrunk(const Bitmap& picture, int width, int height) {
     std::vector<float> sum(rowFloats);
     Bitmap result(width, height);
     for (int y = 0; y < height; ++y) {
+        if (stop && stop->load(std::memory_order_relaxed)) return Bitmap();
         std::fill(sum.begin(), sum.end(), 0.0f);
         for (int k = 0; k < down.count[y]; ++k) {
             const float* row = shrunkRow(down.first[y] + k);

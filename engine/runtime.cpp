@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "engine/box.h"
 #include "engine/warnings.h"
@@ -79,6 +82,69 @@ Affine worldTransform(const Object& o) {
 
 // ---- DrawContext ----
 
+namespace {
+
+// A draw far larger than the output (a thin picture stretched to the
+// screen's height) would have the renderer hold a surface of its whole
+// stretched size. Beyond this many outputs' area, or a side longer than the
+// largest texture, it is cut to what lies on the output; an ordinary draw
+// keeps the sampling of its whole rectangle.
+constexpr double kMostOutputsDrawn = 4;
+
+// One side of a draw: where it lies on its unturned side and which texture
+// pixels it shows there.
+struct DrawSpan {
+    double dst, dstSize, src, srcSize;
+};
+
+// The part of the span inside [lo, hi), widened to whole texture pixels so
+// that each is drawn where it was; nothing when none of it lies there.
+std::optional<DrawSpan> spanInside(const DrawSpan& s, double lo, double hi, bool mirrored) {
+    const double a = std::max(lo, s.dst), b = std::min(hi, s.dst + s.dstSize);
+    if (!(a < b)) return std::nullopt;
+    double f0 = (a - s.dst) / s.dstSize, f1 = (b - s.dst) / s.dstSize;
+    if (mirrored) std::tie(f0, f1) = std::pair(1 - f1, 1 - f0);
+    const double s0 = std::max(s.src, std::floor(s.src + f0 * s.srcSize));
+    const double s1 = std::min(s.src + s.srcSize, std::ceil(s.src + f1 * s.srcSize));
+    double g0 = (s0 - s.src) / s.srcSize, g1 = (s1 - s.src) / s.srcSize;
+    if (mirrored) std::tie(g0, g1) = std::pair(1 - g1, 1 - g0);
+    return DrawSpan{s.dst + g0 * s.dstSize, (g1 - g0) * s.dstSize, s0, s1 - s0};
+}
+
+// Cuts a draw turned by a quarter turn (or none) that is far larger than the
+// output to its part on the output; false when none of it shows.
+bool cutToOutput(DrawCommand& c, int outputWidth, int outputHeight, int largestTexture) {
+    const double area = static_cast<double>(c.dstW) * c.dstH;
+    const bool tooLarge = area > kMostOutputsDrawn * outputWidth * outputHeight ||
+                          (largestTexture > 0 && std::max(c.dstW, c.dstH) > static_cast<float>(largestTexture));
+    const float quarters = c.angle / 90.0f;
+    // Other turns are drawn as triangles, which hold nothing of their size.
+    if (!tooLarge || quarters != std::round(quarters)) return true;
+    const int k = ((static_cast<int>(std::lround(quarters)) % 4) + 4) % 4;
+    const double cs = k == 0 ? 1 : k == 2 ? -1 : 0, sn = k == 1 ? 1 : k == 3 ? -1 : 0;
+    // The output's corners on the draw's unturned sides (turned back about its corner).
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const double X : {0.0, static_cast<double>(outputWidth)})
+        for (const double Y : {0.0, static_cast<double>(outputHeight)}) {
+            const double dx = X - c.dstX, dy = Y - c.dstY;
+            const double ux = c.dstX + cs * dx + sn * dy, uy = c.dstY - sn * dx + cs * dy;
+            x0 = std::min(x0, ux), x1 = std::max(x1, ux), y0 = std::min(y0, uy), y1 = std::max(y1, uy);
+        }
+    const auto across = spanInside({c.dstX, c.dstW, c.srcX, c.srcW}, x0, x1, c.flipX);
+    const auto down = spanInside({c.dstY, c.dstH, c.srcY, c.srcH}, y0, y1, c.flipY);
+    if (!across || !down) return false;
+    // The part's corner, turned about the whole draw's corner as the draw turns.
+    const double nx = across->dst - c.dstX, ny = down->dst - c.dstY;
+    c.dstX = static_cast<float>(c.dstX + cs * nx - sn * ny);
+    c.dstY = static_cast<float>(c.dstY + sn * nx + cs * ny);
+    c.dstW = static_cast<float>(across->dstSize), c.dstH = static_cast<float>(down->dstSize);
+    c.srcX = static_cast<float>(across->src), c.srcW = static_cast<float>(across->srcSize);
+    c.srcY = static_cast<float>(down->src), c.srcH = static_cast<float>(down->srcSize);
+    return true;
+}
+
+}  // namespace
+
 void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, float srcW, float srcH, float lx,
                               float ly, float lw, float lh, const Affine& world, Color tint, float alpha,
                               Blend blend) {
@@ -111,6 +177,7 @@ void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, fl
     cmd.blend = blend;
     // A premultiplied picture's colour carries its opacity.
     if (blend == Blend::Multiply) cmd.r *= cmd.a, cmd.g *= cmd.a, cmd.b *= cmd.a;
+    if (!cutToOutput(cmd, backend_.outputWidth(), backend_.outputHeight(), backend_.maxTextureSize())) return;
     if (record_)
         record_->push_back(RecordedDraw{texture.id(), cmd});
     else
@@ -702,7 +769,8 @@ void Runtime::drawChanges(const std::vector<RecordedDraw>& frame, const std::opt
     std::vector<PixelRect> areas;
     bool whole = !before || before->width != w || before->height != h;
     if (!whole) {
-        areas = changedAreas(before->draws, frame, w, h, backend_->clipsExactly());
+        areas = changedAreas(before->draws, frame, w, h,
+                             [this](const DrawCommand& c) { return backend_->clipsExactly(c); });
         double changed = 0;
         for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
         whole = changed > kMostChangedShare * w * h;

@@ -16,7 +16,7 @@ bool pathExists(const fs::path& path) {
 fs::path freeAsidePath(const fs::path& file, std::string_view label) {
     for (int k = 1;; ++k) {
         fs::path aside = file;
-        aside += "." + std::string(label) + "-" + std::to_string(k);
+        aside += std::string(".").append(label).append("-").append(std::to_string(k));
         if (!pathExists(aside)) return aside;
     }
 }

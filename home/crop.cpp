@@ -1,7 +1,9 @@
 // The crop view: the picture under the wooden frame, slid sideways, and its
 // accept, which writes what the capture window shows as the slot's photo,
 // and its cancel.
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/activity.h"
 #include "engine/capture.h"
@@ -121,12 +123,27 @@ bool HomeScene::accept() {
 void HomeScene::writeSlotPhoto(int slot) {
     slideHint->visible = false;
     const std::string n = std::to_string(slot);
-    if (saveCaptureWindow(shell::slotPhotoName(slot))) {
+    const std::string file = shell::slotPhotoName(slot);
+    if (mayWriteSlotPhoto(file) && saveCaptureWindow(file)) {
         settings->store("puzzleactive" + n, true);
         settings->store("puzzlerotate" + n, rotatedpic);
     }
     eng::setActivityIndicator(false);
     homeRebuild();
+}
+
+// A settings box this run leaves as it is may list a puzzle whose photo lies
+// under the slot's name, to be shown again once the box can be read: that
+// photo stays as it is, and the new one is not kept.
+bool HomeScene::mayWriteSlotPhoto(const std::string& file) {
+    if (!settings->leavesFileAsItIs()) return true;
+    const std::filesystem::path path = eng::pathFor(file, eng::Dir::Documents);
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) return true;
+    eng::rt().reportError("not writing " + path.string() + " over the photo there: " +
+                          eng::Box::filePath("settings").string() +
+                          " could not be read, and it may list a puzzle of that photo");
+    return false;
 }
 
 bool HomeScene::saveCaptureWindow(const std::string& file) {

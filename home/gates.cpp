@@ -8,12 +8,16 @@
 #include "home/homescene.h"
 #include "shell/hitbox.h"
 #include "shell/storelinks.h"
+#include "shell/textfit.h"
 
 namespace title {
 
 namespace {
 
 constexpr float bannerX = 198, bannerY = 275;
+constexpr float bannerWidth = 273, bannerHeight = 78;
+// A hint's least room to the screen's side edges.
+constexpr float hintMargin = 3;
 constexpr double advertFadeMs = 600;
 constexpr double hintFadeMs = 400;
 constexpr eng::Color hintColour{0.275f, 0.275f, 0.275f, 1};
@@ -53,7 +57,7 @@ HoldEvent holdEvent(HoldTouch& touch, const eng::Object& control, const eng::Tou
 
 // Built whether the banner is shown or not: unshown, its parts stay at alpha 0.
 void HomeScene::buildAdvert() {
-    banner = addImage("plain-banner.png", 273, 78, bannerX, bannerY, 1, "banner");
+    banner = addImage("plain-banner.png", bannerWidth, bannerHeight, bannerX, bannerY, 1, "banner");
     adPicture = addImage("ad1pic.jpg", 170, 144, bannerX + 55, bannerY, 0.5f, "adpicture");
     adText = addImage("ad1-" + language + ".png", 365, 163, bannerX - 3, bannerY - 5, 0.8f, "adtext");
     adClose = addImage("cancelbutton.png", 25, 25, bannerX - 118, bannerY - 28, 0.7f, "adclose");
@@ -72,6 +76,12 @@ void HomeScene::buildHints() {
     closeHint = hint("Hold to remove notices", 152, 314, "closehint");
     const float dx = language == "ru" || language == "pt" ? -5 : 2;
     parentsHint = hint("Hold for 3 seconds", parentsButton->x + dx, parentsButton->y - 38, "parentshint");
+    // Each hint keeps its place, or moves only as far as it must to stand
+    // within the screen. Below the banner's border there is no room for a
+    // line, so the advert's hints stay across it, as laid out.
+    const float screenRight = eng::rt().contentWidth(), screenBottom = eng::rt().contentHeight();
+    for (eng::Text* t : {pictureHint.get(), closeHint.get(), parentsHint.get()})
+        shell::moveInside(*t, hintMargin, hintMargin, screenRight - hintMargin, screenBottom - 1);
 }
 
 void HomeScene::fadeInAdvert() {

@@ -71,6 +71,7 @@ struct HomeScene {
     void buildParentsButton();
     void buildFace();
     void buildBottomRow();
+    void keepCaptionClear(const std::vector<eng::Text*>& lines, float buttonY);
     void stack();
     void registerListeners();
     void startNoticeTimer();
@@ -205,6 +206,7 @@ struct HomeScene {
     bool accept();
     void writeSlotPhoto(int slot);
     bool saveCaptureWindow(const std::string& file);
+    bool mayWriteSlotPhoto(const std::string& file);
     bool onCancelTouch(const eng::TouchEvent& event);
     void removeCropListeners();
 

@@ -95,15 +95,36 @@ void HomeScene::buildPanelLabels() {
     fitPanelLabels();
 }
 
-// The table's sizes, smaller where a translation would meet its neighbour.
+// The table's sizes, smaller where a translation would meet its neighbour or
+// the screen's edge. Fitted once, with the longest texts the labels take
+// (the widest count, each value's longer word), so no label changes its size
+// when a tap changes a value.
 void HomeScene::fitPanelLabels() {
     const LabelPlaces at = labelPlaces(language);
     countLabel->size = at.countSize > 0 ? at.countSize : at.size;
     piecesLabel->size = backgroundLabel->size = backgroundValue->size = outlineValue->size = at.size;
     outlineLabel->size = at.outlineSize > 0 ? at.outlineSize : at.size;
-    shell::keepApart({countLabel.get(), piecesLabel.get(), backgroundLabel.get(), backgroundValue.get(),
-                      outlineLabel.get(), outlineValue.get()},
-                     labelGap);
+    const std::string count = countLabel->text, background = backgroundValue->text, outlined = outlineValue->text;
+    const auto longest = [this](eng::Text& value) {
+        value.text = translated("On");
+        value.measure();
+        const float onWidth = value.width;
+        value.text = translated("Off");
+        value.measure();
+        if (onWidth > value.width) value.text = translated("On");
+    };
+    countLabel->text = std::to_string(pieceCounts.back());
+    longest(*backgroundValue);
+    longest(*outlineValue);
+    const std::vector<eng::Text*> row{countLabel.get(),   piecesLabel.get(),  backgroundLabel.get(),
+                                      backgroundValue.get(), outlineLabel.get(), outlineValue.get()};
+    const float screenRight = eng::rt().contentWidth() - labelGap / 2;
+    for (eng::Text* label : row) shell::fitBetween(*label, labelGap / 2, screenRight);
+    shell::keepApart(row, labelGap);
+    countLabel->text = count;
+    backgroundValue->text = background;
+    outlineValue->text = outlined;
+    for (eng::Text* label : row) label->measure();
 }
 
 std::shared_ptr<eng::Image>& HomeScene::countOutline(int pieces) { return countOutlines[countIndex(pieces)]; }
@@ -165,7 +186,7 @@ void HomeScene::stepPieceCount() {
     countOutlines[next]->alpha = 1;
     numberofpieces = pieceCounts[next];
     countLabel->text = std::to_string(numberofpieces);
-    fitPanelLabels();
+    countLabel->measure();
     settings->store("numberofpieces", numberofpieces);
 }
 
@@ -173,14 +194,14 @@ void HomeScene::flipHelp() {
     backhelp = !backhelp;
     helpSample->alpha = backhelp ? helpShown : 0.0f;
     backgroundValue->text = translated(backhelp ? "On" : "Off");
-    fitPanelLabels();
+    backgroundValue->measure();
     settings->store("backhelp", backhelp);
 }
 
 void HomeScene::flipOutline() {
     outline = !outline;
     outlineValue->text = translated(outline ? "On" : "Off");
-    fitPanelLabels();
+    outlineValue->measure();
     outlineSample->alpha = outline ? 1.0f : 0.0f;
     settings->store("outline", outline);
 }

@@ -1,5 +1,6 @@
 // The gallery strip: the 20 slots, scrolling by slot and by backdrop, and
 // the taps that open a puzzle or start making one.
+#include <algorithm>
 #include <string>
 
 #include "engine/runtime.h"
@@ -43,15 +44,16 @@ void setAlpha(const Slot& slot, float alpha) {
 
 }  // namespace
 
+// A stored place outside this strip's limits (left at the far end before
+// sideways photos shortened the strip, or from an older box) is brought to
+// the nearest limit, from where every drag back inside applies.
 void HomeScene::buildStrip() {
-    float x = stripPosition;
     stripLength = 0;
+    for (std::size_t i = 1; i < slots.size(); ++i) stripLength += gapAfter(slots[i - 1], slots[i]);
+    stripPosition = std::clamp(stripPosition, lastSlotLimit - stripLength, firstSlotLimit);
+    float x = stripPosition;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (i > 0) {
-            const float gap = gapAfter(slots[i - 1], slots[i]);
-            x += gap;
-            stripLength += gap;
-        }
+        if (i > 0) x += gapAfter(slots[i - 1], slots[i]);
         slots[i].x = x;
         buildSlot(slots[i]);
     }

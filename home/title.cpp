@@ -2,6 +2,7 @@
 // objects, the ways out and the one-time notice.
 #include "home/title.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,6 +29,10 @@ constexpr double rebuildDelayMs = 200;
 
 constexpr eng::Color parentsLabelColour{0.114f, 0.431f, 0.447f, 1};
 constexpr eng::Color captionColour{0.278f, 0.749f, 0.733f, 1};
+// The least room between a label and its neighbour, and the screen's edge; how far the settings
+// button's drawn rim reaches below its centre.
+constexpr float neighbourGap = 3, screenMargin = 2;
+constexpr float settingsRimBelowCentre = 11;
 
 // Sizes of the bottom row's labels by language.
 float parentsLabelSize(const std::string& language) { return language == "ru" || language == "fi" ? 25 : 30; }
@@ -154,20 +159,39 @@ void HomeScene::buildBottomRow() {
     caption->y = y + (language == "en" ? 35 : 27);
     // The lines keep the spacing of size 12 whatever size the language takes.
     const float size = captionSize(language);
-    // A label that would run past the screen's left edge takes a smaller size;
-    // centred on its place, it keeps as much room on its right.
-    const float room = 2 * (x - 1);
-    shell::textutil::loopGroup(*caption, [size, room, this](eng::Object& line) {
+    // A label stands between its real neighbours: the screen's left edge,
+    // and the banner's edge when the banner stands beside it. It keeps its
+    // centre where it fits, else moves aside only as far as it must.
+    const float left = screenMargin;
+    const float right = advertShown ? banner->x - banner->width * banner->xScale / 2 - neighbourGap
+                                    : eng::rt().contentWidth() - neighbourGap;
+    const float far = eng::rt().contentHeight() * 2;  // no bound up or down
+    std::vector<eng::Text*> lines;
+    shell::textutil::loopGroup(*caption, [&](eng::Object& line) {
         auto& text = static_cast<eng::Text&>(line);
         text.color = captionColour;
         text.size = size;
-        shell::fitBetween(text, -caption->x, room - caption->x);
+        shell::moveInside(text, left - caption->x, -far, right - caption->x, far);
+        lines.push_back(&text);
     });
-
+    keepCaptionClear(lines, y);
     saveLabel = addText(translated("Save"), "PrintBold", saveLabelSize(language), x - 1, y + 30, "savelabel");
     saveLabel->color = captionColour;
-    shell::fitBetween(*saveLabel, 0, room);
+    shell::moveInside(*saveLabel, left, -far, right, far);
     saveLabel->alpha = 0;
+}
+
+// The caption's first line clear of the settings button's rim, each line
+// clear of the one above, the last within the screen: each moved only as
+// far as it must.
+void HomeScene::keepCaptionClear(const std::vector<eng::Text*>& lines, float buttonY) {
+    if (lines.empty()) return;
+    const float belowRim = buttonY + settingsRimBelowCentre + 1 - caption->y - shell::inkTopOf(*lines.front());
+    if (belowRim > 0) lines.front()->y += belowRim;
+    shell::keepLinesApart(lines, neighbourGap / 2);
+    const float pastBottom = caption->y + shell::inkBottomOf(*lines.back()) - (eng::rt().contentHeight() - 1);
+    if (pastBottom > 0)
+        for (eng::Text* line : lines) line->y -= pastBottom;
 }
 
 // Back to front: what covers what on every mode of the screen.

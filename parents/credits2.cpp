@@ -24,6 +24,7 @@ constexpr float creditsLeftEdge = 15;
 // clear space beside a neighbouring control.
 constexpr float screenLeft = 4, screenRight = 476;
 constexpr float clearance = 4;
+constexpr float lineGap = 1;  // the least room between the letters of two lines
 
 float deleteLabelSize(const std::string& language) {
     if (language == "ja") return 15;
@@ -109,6 +110,8 @@ void CreditsScene::fitTexts() {
     if (auto* rateText = dynamic_cast<eng::Text*>(rateControl.get()))
         shell::fitBetween(*rateText, screenLeft, screenRight);
     shell::fitBetween(*deleteLabel, switchLabel->x + labelHalf + clearance, screenRight);
+    // A tall face's credit lines stand a little further apart.
+    shell::keepLinesApart({producedBy.get(), illustratedBy.get(), fullCredits.get()}, lineGap);
 }
 
 float CreditsScene::widestSwitchLabel() {

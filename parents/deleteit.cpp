@@ -1,6 +1,6 @@
 // The delete scene: the 20 slots in two rows that scroll sideways, a tap on
-// a filled slot that asks before it clears the slot, and the back arrow, the
-// one way out, which saves the box. Slot photos stay in the documents
+// a filled slot that asks before it clears the slot and saves the box, and
+// the back arrow, the one way out. Slot photos stay in the documents
 // directory; a later photo for the slot overwrites its file.
 #include "parents/deleteit.h"
 
@@ -138,6 +138,8 @@ struct DeleteScene {
         // Clear of the back arrow, and as far from the other edge.
         const float arrowLeft = backArrow->x - backArrow->width * backArrow->xScale / 2 - titleClearance;
         shell::fitBetween(*title, 2 * title->x - arrowLeft, arrowLeft);
+        // A tall face's letters would reach above the screen: only then the title comes down.
+        shell::moveInside(*title, 2 * title->x - arrowLeft, titleClearance, arrowLeft, eng::rt().contentHeight());
     }
 
     // Back to front: the backdrop, slot by slot its shadow, frame,
@@ -249,11 +251,13 @@ struct DeleteScene {
                        }));
     }
 
-    // Stored now, saved when the back arrow leaves. The slot then looks like any empty slot.
+    // Saved at once, so that the delete holds however the game is left (the
+    // back key, the window closed). The slot then looks like any empty slot.
     void clear(Slot& slot) {
         const std::string n = std::to_string(slot.choice);
         settings->store("puzzleactive" + n, false);
         settings->store("puzzlerotate" + n, false);
+        settings->save();
         slot.thumbnail->visible = false;
         eng::TweenSpec spec;
         spec.alpha = 1;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Crash-safety soak: the headless game is killed (SIGKILL) at random moments
 while it writes the settings box, a slot photo at accept, the rating state
-(at start-up and at the prompt's answer) and the deletes saved on leaving the
-delete scene. After every kill the next launch must start, every slot filled
+(at start-up and at the prompt's answer) and the deletes of the delete scene,
+saved at each "Yes". After every kill the next launch must start, every slot filled
 before the interrupted write must still be filled with a readable photo, and
 no slot may be marked filled without one.
 
@@ -83,8 +83,8 @@ SCENARIOS = {
         target="rating.data",
         expect=lambda box, rating: rating == "0",
     ),
-    # The parents' gate held, the switch, Delete A Puzzle, slot 2 deleted,
-    # the back arrow that saves it.
+    # The parents' gate held, the switch, Delete A Puzzle, slot 2 deleted and
+    # saved at "Yes", the back arrow.
     "delete on leaving": dict(
         base="two",
         deletes=2,

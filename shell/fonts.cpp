@@ -7,7 +7,8 @@
 // Arabic uses Lemonada, which carries the shaping tables that joined Arabic
 // script needs, and Latin letters for the names within Arabic texts; its
 // narrow labels use DejaVu Sans Condensed Bold, which has both as well and
-// leaves a label room beside its value. The system font is DejaVu Sans where it fits.
+// leaves a label room beside its value. The system font is DejaVu Sans, except
+// in Chinese, Japanese and Korean.
 #include "shell/fonts.h"
 
 #include <array>
@@ -43,12 +44,13 @@ constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.tt
 constexpr const char* kNanumRoundRegular = "/usr/share/fonts/truetype/nanum/NanumSquareRoundR.ttf";
 constexpr const char* kNanumRoundBold = "/usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf";
 constexpr const char* kNanumGothic = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-constexpr const char* kLemonadaRegular = "/usr/share/fonts/opentype/lemonada/Lemonada-Regular.otf";
 constexpr const char* kLemonadaBold = "/usr/share/fonts/opentype/lemonada/Lemonada-Bold.otf";
 
 // The labels' face is narrow: its places on the screens leave room for a
 // condensed face only. Dosis is rounded and narrow but has no Cyrillic.
-constexpr NamedFont kSystemFace{eng::kSystemFont, {kDejaVuSans, kDejaVuSans, kMicroHei, kNanumGothic, kLemonadaRegular}};
+// The system font is plain in every script: in Arabic too, whose alerts hold
+// Latin names and English text.
+constexpr NamedFont kSystemFace{eng::kSystemFont, {kDejaVuSans, kDejaVuSans, kMicroHei, kNanumGothic, kDejaVuSans}};
 constexpr std::array kNamedFonts{
     NamedFont{"CoolveticaRg-Regular",
               {kDosisSemiBold, kPtSansNarrowBold, kMicroHei, kNanumRoundRegular, kDejaVuSansCondensedBold}},

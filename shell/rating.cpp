@@ -89,7 +89,7 @@ std::optional<Edition> editionNamed(std::string_view name) {
 
 std::filesystem::path stateFilePath() { return eng::pathFor(stateFileName, eng::Dir::Documents); }
 
-std::string readOrCreate(const std::filesystem::path& file) {
+std::optional<std::string> readOrCreate(const std::filesystem::path& file) {
     const eng::FileRead found = eng::readStateFile(file);
     switch (found.result) {
         case eng::FileRead::Result::Read:
@@ -103,9 +103,10 @@ std::string readOrCreate(const std::filesystem::path& file) {
                                    "cannot be read (" + eng::unreadableReason(found) + "), and the count starts again");
             break;
         case eng::FileRead::Result::NotAFile:
+            // A save would rename a file over a pipe or a device, so nothing is written.
             eng::warnOnce(file.string() + " is " + eng::unreadableReason(found) +
                           ", not the rating state; it is left as it is");
-            break;
+            return std::nullopt;
     }
     writeState(file, counting);
     return std::string(counting);
@@ -136,7 +137,9 @@ void openStorePage(Edition edition, const Effects& effects) {
 }
 
 void runRatingStep(const Launch& launch, const Effects& effects) {
-    std::string state = readOrCreate(launch.stateFile);
+    const std::optional<std::string> found = readOrCreate(launch.stateFile);
+    if (!found) return;
+    std::string state = *found;
     if (launch.edition == Edition::other) state = finished;
     if (state == counting) {
         writeState(launch.stateFile, oneLaunch);

@@ -42,7 +42,9 @@ std::filesystem::path stateFilePath();
 
 // The file's whole content. A file that cannot be read, or is larger than any
 // rating state, is set aside (said on stderr) and made again holding "0".
-std::string readOrCreate(const std::filesystem::path& file);
+// Something other than a file in its place (a folder, a pipe) is left as it
+// is, said on stderr, and gives nothing: that launch neither counts nor asks.
+std::optional<std::string> readOrCreate(const std::filesystem::path& file);
 // Replaces the file's content; a file that cannot be written is left as it was, silently.
 void writeState(const std::filesystem::path& file, std::string_view token);
 

@@ -1,6 +1,7 @@
 #include "shell/textfit.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace shell {
@@ -10,7 +11,8 @@ namespace {
 // Text widths do not follow the size exactly (hinting, rounding), so the
 // size comes down in small steps after the first estimate.
 constexpr float sizeStep = 0.5f;
-constexpr float smallestSize = 4;
+// A text already smaller than the smallest readable size is never raised.
+float floorFor(float size) { return std::min(smallestTextSize, size); }
 
 // How far the text may grow about its place and still lie within the room.
 float roomFactor(const eng::Text& text, float left, float right) {
@@ -41,8 +43,8 @@ void keepApart(const std::vector<eng::Text*>& line, float gap) {
         // widths do not follow the size exactly (hinting, rounding).
         const float sizeA = a.size, sizeB = b.size;
         const auto scaleTo = [&](float k) {
-            a.size = std::max(smallestSize, sizeA * k);
-            b.size = std::max(smallestSize, sizeB * k);
+            a.size = std::max(floorFor(sizeA), sizeA * k);
+            b.size = std::max(floorFor(sizeB), sizeB * k);
             a.measure();
             b.measure();
         };
@@ -60,12 +62,76 @@ void fitBetween(eng::Text& text, float left, float right) {
     text.measure();
     const float factor = roomFactor(text, left, right);
     if (factor >= 1) return;
-    text.size = std::max(smallestSize, text.size * factor);
+    const float smallest = floorFor(text.size);
+    text.size = std::max(smallest, text.size * factor);
     text.measure();
-    while (roomFactor(text, left, right) < 1 && text.size > smallestSize) {
-        text.size = std::max(smallestSize, text.size - sizeStep);
+    while (roomFactor(text, left, right) < 1 && text.size > smallest) {
+        text.size = std::max(smallest, text.size - sizeStep);
         text.measure();
     }
+}
+
+float inkTopOf(const eng::Text& t) { return t.y + (t.inkTop - t.anchorY * t.height) * t.yScale; }
+float inkBottomOf(const eng::Text& t) { return t.y + (t.inkBottom - t.anchorY * t.height) * t.yScale; }
+
+namespace {
+
+// How far the lower line's letters stand below the upper's, the least over
+// every place where the two come within gap of each other across.
+float clearanceBetween(const eng::Text& upper, const eng::Text& lower, float gap) {
+    const auto lineLeft = [](const eng::Text& t) { return t.x - t.anchorX * t.width * t.xScale; };
+    const auto lineTop = [](const eng::Text& t) { return t.y - t.anchorY * t.height * t.yScale; };
+    const std::size_t upperColumns = upper.inkColumnTop.size(), lowerColumns = lower.inkColumnTop.size();
+    if (upperColumns == 0 || lowerColumns == 0) return gap;
+    const float upperStep = upper.width * upper.xScale / static_cast<float>(upperColumns);
+    const float lowerStep = lower.width * lower.xScale / static_cast<float>(lowerColumns);
+    float least = std::numeric_limits<float>::infinity();
+    for (std::size_t j = 0; j < lowerColumns; ++j) {
+        if (lower.inkColumnTop[j] >= lower.inkColumnBottom[j]) continue;
+        const float x = lineLeft(lower) + (static_cast<float>(j) + 0.5f) * lowerStep;
+        const float top = lineTop(lower) + lower.inkColumnTop[j] * lower.yScale;
+        const float from = std::max(0.0f, (x - gap - lineLeft(upper)) / upperStep);
+        const float to = std::min(static_cast<float>(upperColumns), (x + gap - lineLeft(upper)) / upperStep);
+        for (auto i = static_cast<std::size_t>(from); static_cast<float>(i) < to; ++i) {
+            if (upper.inkColumnTop[i] >= upper.inkColumnBottom[i]) continue;
+            least = std::min(least, top - (lineTop(upper) + upper.inkColumnBottom[i] * upper.yScale));
+        }
+    }
+    return least;
+}
+
+}  // namespace
+
+void keepLinesApart(const std::vector<eng::Text*>& lines, float gap) {
+    for (eng::Text* t : lines) t->measure();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const float clearance = clearanceBetween(*lines[i - 1], *lines[i], gap);
+        if (clearance < gap) lines[i]->y += gap - clearance;
+    }
+}
+
+void moveInside(eng::Text& text, float left, float top, float right, float bottom) {
+    text.measure();
+    const auto inkWidth = [&text] { return (text.inkRight - text.inkLeft) * text.xScale; };
+    if (inkWidth() > right - left && inkWidth() > 0) {
+        // The largest size that fits, found by halving: ink widths do not
+        // follow the size exactly (hinting, rounding).
+        float fits = floorFor(text.size), tooWide = text.size;
+        for (int step = 0; step < 10; ++step) {
+            text.size = (fits + tooWide) / 2;
+            text.measure();
+            (inkWidth() > right - left ? tooWide : fits) = text.size;
+        }
+        text.size = fits;
+        text.measure();
+    }
+    const float lineLeft = text.x - text.anchorX * text.width * text.xScale;
+    const float inkLeft = lineLeft + text.inkLeft * text.xScale, inkRight = lineLeft + text.inkRight * text.xScale;
+    const float inkTop = inkTopOf(text), inkBottom = inkBottomOf(text);
+    if (inkLeft < left) text.x += left - inkLeft;
+    else if (inkRight > right) text.x -= inkRight - right;
+    if (inkTop < top) text.y += top - inkTop;
+    else if (inkBottom > bottom) text.y -= inkBottom - bottom;
 }
 
 }  // namespace shell

@@ -220,6 +220,51 @@ TEST_F(AlertTest, BackdropFollowsAResizedScreen) {
     EXPECT_NEAR(ok.x, 240, 1) << "still centred on the content";
 }
 
+// Buttons whose labels fit their share of the row stand side by side, the
+// first on the left, or on the right in a right-to-left language; when one
+// label does not fit, every button takes a full-width row of its own, in
+// order from the top. Every label keeps the one button size.
+TEST_F(AlertTest, ButtonsStandSideBySideOrStackAtOneSize) {
+    const struct {
+        const char* language;
+        std::vector<std::string> buttons;
+        bool stacked, firstOnTheRight;
+    } cases[] = {
+        {"en", {"Yes", "No, Thanks"}, false, false},
+        {"ar", {"نعم", "لا، شكرًا"}, false, true},
+        {"en", {"Rate", "Later", "No, Thanks"}, false, false},
+        {"en", {"Rate This App", "Remind Me Later, Please", "No, Thanks"}, true, false},
+        {"es", {"Valorar la app", "Recordármelo más tarde", "No, gracias"}, true, false},
+        {"ar", {"قيّم التطبيق", "ذكّرني لاحقًا بهذا الأمر من فضلك", "لا، شكرًا"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.buttons[1]);
+        app.rt().setLanguage(c.language);
+        open("alert", c.buttons);
+        app.frames(1);
+        std::vector<Point> places;
+        for (std::size_t i = 1; i <= c.buttons.size(); ++i) places.push_back(button(static_cast<int>(i)));
+        for (std::size_t i = 1; i < places.size(); ++i) {
+            if (c.stacked) {
+                EXPECT_FLOAT_EQ(places[i].x, places[0].x);
+                EXPECT_GT(places[i].y, places[i - 1].y);
+            } else {
+                EXPECT_FLOAT_EQ(places[i].y, places[0].y);
+                EXPECT_EQ(places[i].x < places[i - 1].x, c.firstOnTheRight);
+            }
+        }
+        eng::forEachObject(app.rt().overlay(), [&](eng::Object& o) {
+            if (o.name.starts_with("alert button"))
+                for (const auto& child : static_cast<eng::Group&>(o).children())
+                    if (child->kind == eng::Kind::Text) {
+                        EXPECT_FLOAT_EQ(static_cast<eng::Text&>(*child).size, 13);
+                        EXPECT_FLOAT_EQ(child->xScale, 1) << "a label narrowed";
+                    }
+        });
+        ASSERT_TRUE(eng::dismissAlert());
+    }
+}
+
 TEST_F(AlertTest, LongTextWrapsInsideTheBoxInEveryScript) {
     struct Case {
         const char* language;

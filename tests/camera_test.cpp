@@ -4,6 +4,7 @@
 // texture, files that are not pictures).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -449,6 +450,46 @@ TEST_F(PickerTest, DragScrollsWithoutPickingAndATapThenPicksWhatIsUnderTheFinger
     auto b = stored();
     ASSERT_TRUE(b);
     EXPECT_TRUE(near(b->pixel(30, 20), shade(40), 2));
+    EXPECT_EQ(sceneTouches, 0);
+}
+
+// A finger that moves no more than 10 units either way is a tap and picks
+// what it lifts on; further, it is a drag, which scrolls up and down only.
+TEST_F(PickerTest, AMoveOfMoreThanTenUnitsScrollsAndPicksNothing) {
+    fill(40);
+    struct Case {
+        float dx, dy;
+        bool picks;
+    };
+    const Case cases[] = {{0, -8, true}, {10, -10, true}, {0, -12, false}, {12, 0, false}, {-11, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dx " + std::to_string(c.dx) + " dy " + std::to_string(c.dy));
+        pick();
+        app.frames(2);
+        const auto before = centreOf("picker picture 6");
+        ASSERT_TRUE(before);
+        auto& rt = app.rt();
+        rt.queueTouch(eng::Phase::Began, before->first, before->second);
+        app.frames(1);
+        rt.queueTouch(eng::Phase::Moved, before->first + c.dx, before->second + c.dy);
+        app.frames(1);
+        EXPECT_FLOAT_EQ(centreOf("picker picture 6")->second, before->second + (c.picks ? 0 : std::min(c.dy, 0.0f)))
+            << "a drag scrolls with the finger, within the grid";
+        rt.queueTouch(eng::Phase::Ended, before->first + c.dx, before->second + c.dy);
+        app.frames(1);
+        EXPECT_EQ(answer.has_value(), c.picks);
+        if (c.picks) {
+            EXPECT_TRUE(*answer);
+            auto b = stored();
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(near(b->pixel(30, 20), shade(6), 2));
+        } else {
+            EXPECT_TRUE(eng::pickerOpen());
+            app.backKey();
+            app.frames(1);
+        }
+        EXPECT_FALSE(eng::pickerOpen());
+    }
     EXPECT_EQ(sceneTouches, 0);
 }
 

@@ -83,7 +83,14 @@ TEST_F(Credits, EveryElementStandsInItsPlaceInTheDrawingOrder) {
         };
         for (const auto& p : places) {
             EXPECT_FLOAT_EQ(must(p.name).x, p.x) << p.name;
-            EXPECT_FLOAT_EQ(must(p.name).y, p.y) << p.name;
+            // A credit line comes down a little where its letters would meet the line above.
+            const std::string name = p.name;
+            if (name == "illustratedby" || name == "fullcredits") {
+                EXPECT_GE(must(p.name).y, p.y) << p.name;
+                EXPECT_LE(must(p.name).y, p.y + 4) << p.name;
+            } else {
+                EXPECT_FLOAT_EQ(must(p.name).y, p.y) << p.name;
+            }
             EXPECT_FLOAT_EQ(must(p.name).anchorX, p.anchorX) << p.name;
         }
         const struct {

@@ -1,8 +1,15 @@
 // Pictures and masks decoded ahead on a worker: the loaders take them as
 // they would have decoded them, a file never asked for is decoded on the
 // loop, what is forgotten is dropped, and a runtime may end while the worker
-// still has files to decode.
+// still has files to decode, telling the decode under way to stop.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/decodeahead.h"
+#include "engine/forwarding_backend.h"
 
 #include "engine/display.h"
 #include "engine/runtime.h"
@@ -75,6 +82,24 @@ TEST_F(DecodeAheadTest, WhatIsForgottenOrNeverDecodableIsDecodedOnTheLoopOrRepor
     EXPECT_EQ(rt.errorCount(), errors + 1);
 }
 
+// Files forgotten before the worker began them leave nothing to wait for:
+// waiting for the worker returns, and each loads on the loop. The wait is
+// only made once nothing is said to be waiting, so a fault fails the test
+// instead of hanging it.
+TEST(DecodeAheadForget, FilesForgottenBeforeTheyWereBegunAreNotAwaited) {
+    HeadlessApp app;
+    auto& rt = app.rt();
+    for (int k = 1; k <= 24; ++k) rt.decodeMaskAhead("24p" + std::to_string(k) + "@4x.png");
+    rt.decodeAhead("back.jpg", eng::Dir::Resource, 1000, 600);
+    rt.forgetDecodedAhead();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rt.decodingAhead() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(rt.decodingAhead(), 0u) << "forgotten files are still awaited: a wait would never return";
+    rt.waitForDecodingAhead();
+    EXPECT_TRUE(eng::loadMask("24p24@4x.png"));
+}
+
 TEST(DecodeAheadLifetime, ARuntimeEndsWhileTheWorkerStillHasFilesToDecode) {
     for (int run = 0; run < 3; ++run) {
         HeadlessApp app;
@@ -82,6 +107,34 @@ TEST(DecodeAheadLifetime, ARuntimeEndsWhileTheWorkerStillHasFilesToDecode) {
             app.rt().decodeAhead(file, eng::Dir::Resource, 1000, 600);
         for (int k = 1; k <= 24; ++k) app.rt().decodeMaskAhead("24p" + std::to_string(k) + "@4x.png");
     }
+}
+
+// A decode that runs until it is told to stop, or for ten seconds.
+class StoppableDecode final : public eng::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    std::atomic<bool> began{false}, toldToStop{false};
+    std::optional<eng::Bitmap> decodeImage(const std::string&, const eng::PictureRequest& request,
+                                           std::string*) override {
+        began = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(request.stop && *request.stop) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        toldToStop = request.stop && *request.stop;
+        return std::nullopt;
+    }
+};
+
+TEST(DecodeAheadLifetime, TheDecodeUnderWayIsToldToStopWhenTheWorkerEnds) {
+    HeadlessApp app;
+    StoppableDecode backend(std::shared_ptr<eng::Backend>(&app.rt().backend(), [](eng::Backend*) {}));
+    {
+        eng::DecodeAhead ahead(backend);
+        ahead.picture("large.png", 100, 100);
+        for (int i = 0; i < 10000 && !backend.began; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(backend.began);
+    }
+    EXPECT_TRUE(backend.toldToStop);
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ TEST_F(DeleteScene, TwentySlotsStandInTwoRowsFilledOnesShowingTheirPhotos) {
     EXPECT_FLOAT_EQ(must("backdrop").width, 568);
     EXPECT_EQ(text("title").text, "Delete A Puzzle");
     EXPECT_FLOAT_EQ(text("title").size, 38);
+    hometest::expectHeadingTeal(text("title"));
     EXPECT_FLOAT_EQ(must("backarrow").x, 460);
     EXPECT_FLOAT_EQ(must("backarrow").xScale, 0.6f);
     EXPECT_EQ(rt().errorCount(), 0);
@@ -181,7 +182,9 @@ TEST_F(DeleteScene, ABackdropDragPassesOverThumbnailsAndEndingOnOneIsNoTap) {
     EXPECT_FALSE(asking());
 }
 
-TEST_F(DeleteScene, YesClearsTheSlotAtOnceButSavesOnlyWhenTheArrowLeaves) {
+// Saved at "Yes", so that no way of leaving the game loses the delete; the
+// photo file stays until a later photo for the slot writes over it.
+TEST_F(DeleteScene, YesClearsTheSlotAndSavesTheBoxAtOnce) {
     openDelete(filled({{3, true}, {4, false}, {11, false}}));
     for (int n : {3, 4}) {
         SCOPED_TRACE(n);
@@ -200,8 +203,11 @@ TEST_F(DeleteScene, YesClearsTheSlotAtOnceButSavesOnlyWhenTheArrowLeaves) {
         EXPECT_FLOAT_EQ(must("placeholder" + std::to_string(n)).alpha, 1);
         EXPECT_EQ(inMemory("puzzleactive" + std::to_string(n)), false);
         EXPECT_EQ(inMemory("puzzlerotate" + std::to_string(n)), false);
-        EXPECT_EQ(savedBox()["puzzleactive" + std::to_string(n)], true) << "saved before the arrow";
+        EXPECT_EQ(savedBox()["puzzleactive" + std::to_string(n)], false) << "saved before the arrow";
+        EXPECT_EQ(savedBox()["puzzlerotate" + std::to_string(n)], false);
+        EXPECT_TRUE(std::filesystem::exists(eng::pathFor(shell::slotPhotoName(n), eng::Dir::Documents)));
     }
+    EXPECT_EQ(savedBox()["puzzleactive11"], true);
     // A deleted slot takes no more taps.
     tap(thumbnail(3).x, thumbnail(3).y);
     EXPECT_FALSE(asking());

@@ -2,6 +2,8 @@
 // not keep its last frame (as a window's does not), a frame that is the same
 // as the one last shown draws and shows nothing, and any change anywhere in
 // the stage or the overlay, or an exposure of the output, is drawn and shown.
+// Over one that keeps it, a small change redraws its own area only, and shows
+// what the whole frame shows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +15,7 @@
 #include "engine/display.h"
 #include "engine/forwarding_backend.h"
 #include "headless.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -125,6 +128,75 @@ TEST_F(PresentTest, OnlyAFrameThatChangedIsDrawnAndShown) {
         sprite->pause();
         EXPECT_EQ(turn(), std::make_pair(0, false)) << "after " << c.what << ", nothing changed";
     }
+}
+
+// The headless (software) backend, remembering the areas it was asked to redraw.
+class AreaBackend final : public eng::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    std::vector<eng::PixelRect> areas;
+    void beginArea(const eng::PixelRect& area, float r, float g, float b) override {
+        areas.push_back(area);
+        ForwardingBackend::beginArea(area, r, g, b);
+    }
+};
+
+// A blink on the home screen: a small change over pictures drawn scaled and
+// faded, which its area cuts. The area stays the change's own, and the pixels
+// are those of the whole frame.
+TEST(AreaRedraw, ASmallChangeOverScaledPicturesRedrawsItsOwnAreaExactly) {
+    ScratchFolder scratch("jigwell-areas");
+    eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
+    std::shared_ptr<AreaBackend> backend;
+    auto runtime = eng::sdl::makeHeadlessRuntime(720, 480, shell::config::engineContent(), [&](auto inner) {
+        backend = std::make_shared<AreaBackend>(std::move(inner));
+        return backend;
+    });
+    // A picture with detail in every pixel, drawn at several scales.
+    eng::Bitmap picture(97, 61);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint8_t* p = picture.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 37 + y * 11), p[1] = static_cast<std::uint8_t>(x * y);
+            p[2] = static_cast<std::uint8_t>(200 - y * 3), p[3] = static_cast<std::uint8_t>(x % 7 ? 255 : 120);
+        }
+    eng::ImageSheetData data;
+    data.sheetContentWidth = 97, data.sheetContentHeight = 61;
+    data.frames = {{0, 0, 97, 61}};
+    auto sheet = std::make_shared<eng::ImageSheet>();
+    sheet->data = data;
+    sheet->texture = runtime->makeTexture(picture);
+    const struct {
+        float x, y, scale, alpha;
+    } placed[] = {{120, 110, 1.37f, 1}, {150, 130, 0.61f, 0.7f}, {210, 160, 2.3f, 1}, {90, 200, 0.9f, 0.45f}};
+    for (const auto& p : placed) {
+        auto image = eng::newImage(nullptr, sheet, 1);
+        image->x = p.x, image->y = p.y, image->alpha = p.alpha;
+        image->xScale = image->yScale = p.scale;
+    }
+    auto frame = eng::newRoundedRect(nullptr, 160, 150, 120, 70, 20);
+    frame->fill = {1, 0.8f, 0.1f, 0.6f};
+    frame->xScale = 1.37f;
+    auto eyes = eng::newRect(nullptr, 150, 140, 12, 8);
+    eyes->fill = {0, 0, 0, 1};
+    runtime->screenshot();
+    ASSERT_TRUE(runtime->backend().keepsFrame());
+
+    backend->areas.clear();
+    eyes->visible = false;
+    const eng::Bitmap parts = runtime->screenshot();
+    ASSERT_EQ(backend->areas.size(), 1u) << "the change is redrawn as an area";
+    const eng::PixelRect area = backend->areas.front();
+    const float f = runtime->fit().factor;
+    EXPECT_LE(area.w, static_cast<int>(12 * f) + 4) << "no wider than the change";
+    EXPECT_LE(area.h, static_cast<int>(8 * f) + 4) << "no taller than the change";
+    runtime->redrawWhole();
+    const eng::Bitmap whole = runtime->screenshot();
+    ASSERT_EQ(parts.rgba.size(), whole.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.rgba.size(); ++i) differing += parts.rgba[i] != whole.rgba[i];
+    EXPECT_EQ(differing, 0);
+    runtime.reset();
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // Headless rendering: the pixels that come out for images, sprites and masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/forwarding_backend.h"
 #include "engine/sdl/sdl_backend.h"
 #include "headless.h"
 
@@ -93,6 +98,103 @@ TEST_F(RenderTest, MaskedImageShowsOnlyWhatTheMaskLetsThrough) {
     const auto shot = app.shot();
     expectPixelNear(pixelAt(shot, 220, 160), {0, 0, 0}, 0, "masked half");
     expectPixelNear(pixelAt(shot, 260, 160), {255, 255, 255}, 0, "shown half");
+}
+
+// ---- a picture stretched far past the screen ----
+
+// The headless backend, noting the largest texture made and the largest draw
+// asked of it. A draw larger than `most` pixels a side is not passed on: the
+// software renderer would hold a surface of its whole size.
+class SizeWatchingBackend final : public eng::ForwardingBackend {
+public:
+    SizeWatchingBackend(std::shared_ptr<eng::Backend> inner, float most)
+        : ForwardingBackend(std::move(inner)), most_(most) {}
+    int largestTexture = 0;
+    float largestDraw = 0;
+    int createTexture(const eng::Bitmap& b) override {
+        largestTexture = std::max({largestTexture, b.width, b.height});
+        return ForwardingBackend::createTexture(b);
+    }
+    void draw(int texture, const eng::DrawCommand& c) override {
+        largestDraw = std::max({largestDraw, c.dstW, c.dstH});
+        if (c.dstW <= most_ && c.dstH <= most_) ForwardingBackend::draw(texture, c);
+    }
+
+private:
+    float most_;
+};
+
+// A 16000 x 4 picture stood 320 units high, as the crop view stands a thin
+// photo, is drawn 2.56 million pixels long at 960 x 640: only what lies on
+// the screen is drawn, to whole picture pixels, each where it belongs.
+TEST(ThinPicture, OnlyWhatLiesOnTheScreenIsDrawnAndEachPixelWhereItBelongs) {
+    constexpr int kWidth = 960, kHeight = 640;
+    constexpr float kScale = 80;                   // 4 pixels to 320 units
+    constexpr float kPixel = kScale * 2;           // one picture pixel, in screen pixels
+    constexpr float kMost = kWidth + 2 * kPixel;   // the screen, and a pixel cut at either end
+    struct Case {
+        const char* name;
+        bool tall;       // 4 x 16000 rather than 16000 x 4
+        float rotation;  // as the crop view turns a portrait
+        bool mirrored;
+    };
+    const std::vector<Case> cases = {
+        {"wide", false, 0, false},
+        {"tall, turned a quarter back", true, -90, false},
+        {"wide, mirrored", false, 0, true},
+        {"tall, turned a quarter on", true, 90, false},
+    };
+    ScratchFolder scratch("jigwell-thin");
+    eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
+    std::shared_ptr<SizeWatchingBackend> backend;
+    auto rt = eng::sdl::makeHeadlessRuntime(kWidth, kHeight, shell::config::engineContent(), [&](auto inner) {
+        backend = std::make_shared<SizeWatchingBackend>(std::move(inner), kMost);
+        return backend;
+    });
+    // Each picture pixel along the long side its own colour.
+    const auto colourOf = [](int i) {
+        return Rgb{(i * 37) % 256, (i * 91) % 256, 128};
+    };
+    for (const bool tall : {false, true}) {
+        eng::Bitmap picture(tall ? 4 : 16000, tall ? 16000 : 4);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const Rgb c = colourOf(tall ? y : x);
+                std::uint8_t* p = picture.pixel(x, y);
+                p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g);
+                p[2] = static_cast<std::uint8_t>(c.b), p[3] = 255;
+            }
+        const auto file = eng::pathFor(tall ? "tall.png" : "wide.png", eng::Dir::Temporary);
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(eng::sdl::savePngFile(picture, file.string()));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = eng::newImage(nullptr, c.tall ? "tall.png" : "wide.png", c.tall ? 4.0f : 16000.0f,
+                                   c.tall ? 16000.0f : 4.0f, eng::Dir::Temporary, kScale);
+        ASSERT_TRUE(image->texture);
+        image->x = 240, image->y = 160;
+        image->xScale = c.mirrored ? -kScale : kScale, image->yScale = kScale;
+        image->rotation = c.rotation;
+        backend->largestDraw = 0;
+        const eng::Bitmap shot = rt->screenshot();
+        EXPECT_LE(backend->largestTexture, 16000) << "no larger than the picture";
+        EXPECT_LE(backend->largestDraw, kMost) << "drawn only where it lies on the screen";
+        // The middle picture pixels, each at the middle of where it lies.
+        eng::Affine toImage;
+        ASSERT_TRUE(eng::worldTransform(*image).invert(toImage));
+        for (int k = -3; k <= 2; ++k) {
+            const float along = kWidth / 2.0f + (static_cast<float>(k) + 0.5f) * kPixel;
+            float lx = 0, ly = 0;
+            toImage.apply(along / 2, kHeight / 4.0f, lx, ly);
+            const int i = static_cast<int>(std::floor(c.tall ? ly : lx));
+            expectPixelNear(pixelAt(shot, static_cast<int>(along), kHeight / 2), colourOf(i), 8,
+                            "picture pixel " + std::to_string(i));
+        }
+        image->removeSelf();
+    }
+    backend.reset();
+    rt.reset();
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ protected:
         scenes().registerScene("a", [this](eng::Scope&) {
             ++builtA;
             auto g = eng::newGroup();
-            g->name = "a";
+            g->name = std::string("a");  // a literal assigned trips GCC 12's -Wrestrict
             return g;
         });
         scenes().registerScene("b", [this](eng::Scope&) {
             ++builtB;
             auto g = eng::newGroup();
-            g->name = "b";
+            g->name = std::string("b");  // a literal assigned trips GCC 12's -Wrestrict
             strayFromBuild = eng::newRect(nullptr, 0, 0, 5, 5);  // left on the stage while building
             return g;
         });

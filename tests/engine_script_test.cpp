@@ -127,4 +127,34 @@ TEST(HeadlessProgram, CommandLineErrorsAndInformation) {
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
 }
 
+// A number option takes the whole value as a number (the clock one between
+// the epoch and the year 9999), or the run stops with the option's error
+// before it starts.
+TEST(HeadlessProgram, NumberOptionsRefuseWhatIsNotWhollyANumber) {
+    HeadlessApp scratch;
+    const std::string run = "--headless --window 480x320 --data-dir " + (scratch.root() / "d").string();
+    struct Case {
+        std::string option, value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"--frames", "12abc", false}, {"--frames", "-1", false},   {"--frames", "", false},
+        {"--frames", "3", true},      {"--clock", "12abc", false}, {"--clock", "nan", false},
+        {"--clock", "inf", false},    {"--clock", "-inf", false},  {"--clock", "1e999", false},
+        {"--clock", "", false},       {"--clock", "1767225600.5", true}, {"--clock", "-5", false}, {"--clock", "1e300", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option + " '" + c.value + "'");
+        std::string err;
+        const std::string frames = c.option == "--frames" ? "" : " --frames 3";
+        const int code = runGame(run + frames + " " + c.option + " '" + c.value + "'", &err);
+        if (c.accepted) {
+            EXPECT_EQ(code, 0) << err;
+        } else {
+            EXPECT_EQ(code, 2);
+            EXPECT_EQ(err.rfind("jigwell: " + c.option + " needs ", 0), 0u) << err;
+        }
+    }
+}
+
 }  // namespace

@@ -27,6 +27,15 @@ namespace hometest {
 
 constexpr float kStripY = 161;
 
+// The dark teal of the settings panel's labels, the translated parents'
+// label and the delete scene's title.
+inline void expectHeadingTeal(const eng::Text& t) {
+    EXPECT_NEAR(t.color.r, 0.114f, 1e-6) << t.name;
+    EXPECT_NEAR(t.color.g, 0.431f, 1e-6) << t.name;
+    EXPECT_NEAR(t.color.b, 0.447f, 1e-6) << t.name;
+    EXPECT_FLOAT_EQ(t.color.a, 1) << t.name;
+}
+
 struct HomeOptions {
     float place = 100;
     std::map<int, bool> filled;       // slot -> sideways

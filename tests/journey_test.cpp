@@ -419,6 +419,43 @@ TEST_F(MakingAPuzzle, AParentDeletesAPuzzleAndTheHomeScreenShowsItsSlotEmpty) {
     EXPECT_TRUE(fs::exists(documents() / "photo2.jpg"));
 }
 
+// A confirmed delete and the photo switch are kept however the game is left:
+// by the back key, or closed where the parent was.
+TEST_F(MakingAPuzzle, WhatAParentChangedOutlivesEveryWayOfLeavingTheGame) {
+    // The Samsung edition asks before the back key leaves.
+    const std::string backKey =
+        std::string("key back\nwait 2\n") + (buildsettings::edition == "samsung" ? "click 2\nwait 2\n" : "");
+    const std::string deleteSlotTwo = toTheDeleteScene + tap(80, 240) + "click 1\nwait 2\n";
+    struct Case {
+        const char* name;
+        std::string then;  // after the switch
+        bool deleted, leavesByItself;
+    };
+    const Case cases[] = {
+        {"the back key in the delete scene", deleteSlotTwo + backKey, true, true},
+        {"closed in the delete scene", deleteSlotTwo, true, false},
+        {"the back key in the parents' section", backKey, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshLaunch(false);
+        fs::remove(file("after.json"));
+        const std::string script = opening(false) + throughTheGate + photoAccessSwitch + "click 1\nwait 2\n" + c.then +
+                                   "wait 30\n" + dump("after.json");
+        ASSERT_EQ(run(script, "--camera " + landscape().string()), 0) << errors();
+        EXPECT_EQ(fs::exists(file("after.json")), !c.leavesByItself) << "the back key leaves the game";
+
+        ASSERT_EQ(run(pastTheSplash + dump("home.json"), ""), 0) << errors();
+        EXPECT_EQ(settings()["puzzleactive2"], !c.deleted);
+        EXPECT_EQ(settings()["photoaccess"], true);
+        const nlohmann::json home = json(file("home.json"));
+        const nlohmann::json* slot = objectNamed(home["stage"], "slot2");
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ((*slot)["file"], c.deleted ? "puz2.jpg" : "photo2.jpg");
+        EXPECT_TRUE(fs::exists(documents() / "photo2.jpg")) << "the photo file stays";
+    }
+}
+
 // A parent allows stored pictures and sets 12 pieces; a picture from the
 // film roll then plays in 12.
 TEST_F(MakingAPuzzle, StoredPicturesAllowedByAParentPlayTheCountTheSettingsChose) {

@@ -350,7 +350,7 @@ TEST(OutlineOverlay, EveryCountHasPlainAnd2xAnd4xFiles) {
     for (int count : play::kPieceCounts) {
         for (int factor : {1, 2, 4}) {
             const std::string name = std::to_string(count) + "outline" +
-                                     (factor == 1 ? std::string() : "@" + std::to_string(factor) + "x") + ".png";
+                                     (factor == 1 ? std::string() : std::string("@").append(std::to_string(factor)).append("x")) + ".png";
             const ReadPng png = readPng(kResources / name);
             ASSERT_TRUE(png.ok) << name;
             EXPECT_EQ(png.alpha.width, 388 * factor) << name;

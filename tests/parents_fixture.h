@@ -37,11 +37,12 @@ class ParentsFixture : public hometest::HomeFixture {
 protected:
     int creditsBuilds = 0;
     int deleteBuilds = 0;
+    int windowWidth = 480, windowHeight = 320;  // the screen the scenes open on
 
     // The home screen in the edition, with the parents' scenes registered.
     void openHomeIn(Edition edition, HomeOptions o = {}) {
         o.otherEdition = edition == Edition::other;
-        openHome(o);
+        openHome(o, windowWidth, windowHeight);
         setEdition(edition);
         creditsBuilds = deleteBuilds = 0;
         rt().scenes().registerScene("credits2", [this](eng::Scope& scope) {

@@ -171,11 +171,15 @@ TEST_F(PictureLoader, EachPictureGivesItsResultWhoeverReadsIt) {
          pictures::encodePng({8, 8, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE},
                              pictures::solid({200, 200, 40, 40, 40, 40})),
          {}, Accepted{8, 8, {{4, 4, kRed}}}},
-        // A reduced decode covers what was asked, by halving steps.
+        // A reduced decode covers what was asked: a JPEG by eighths, a PNG by halves.
         {"large JPEG for a small place", "large.jpg", redJpeg(1600, 1280), {385, 320, 0}, Accepted{400, 320, {{200, 160, kRed}}}},
         {"large PNG for a small place", "large.png", redPng(1600, 1280), {385, 320, 0}, Accepted{400, 320, {{200, 160, kRed}}}},
-        {"large JPEG for a place just over a step", "over.jpg", redJpeg(1600, 1280), {401, 320, 0},
+        {"large JPEG for a place just over a quarter", "over.jpg", redJpeg(1600, 1280), {401, 320, 0},
+         Accepted{600, 480, {{300, 240, kRed}}}},
+        {"large PNG for a place just over a quarter", "over.png", redPng(1600, 1280), {401, 320, 0},
          Accepted{800, 640, {{400, 320, kRed}}}},
+        {"large JPEG for three quarters of it", "three-quarters.jpg", redJpeg(1600, 1280), {1200, 960, 0},
+         Accepted{1200, 960, {{600, 480, kRed}}}},
         {"large JPEG for its own size", "whole.jpg", redJpeg(1600, 1280), {1600, 1280, 0},
          Accepted{1600, 1280, {{800, 640, kRed}}}},
     };
@@ -204,6 +208,37 @@ TEST_F(PictureLoader, HeaderReaderStaysAsItWas) {
     EXPECT_TRUE(app.rt().pictureReadable("exif-first.jpg", eng::Dir::Resource));
 }
 
+// The size each decoder reduces to on its way: the smallest of its
+// reductions that still covers the request, then the largest texture's bound.
+TEST(DecodeSize, TheSmallestReductionThatCoversTheRequest) {
+    const eng::Reductions eighths{.eighths = true}, halves{.mostStep = 1 << 16}, none{};
+    struct Case {
+        const char* name;
+        int sourceWidth, sourceHeight;
+        eng::PictureRequest request;
+        eng::Reductions reductions;
+        eng::DecodeSize expected;
+    };
+    const Case cases[] = {
+        {"the splash at the 3x set", 2772, 1440, {2079, 1080, 0}, eighths, {2079, 1080, 6, 8}},
+        {"the splash at the 2x set", 2772, 1440, {1386, 720, 0}, eighths, {1386, 720, 4, 8}},
+        {"a side rounded up", 2772, 1440, {1040, 540, 0}, eighths, {1040, 540, 3, 8}},
+        {"one pixel over three eighths", 2772, 1440, {1041, 540, 0}, eighths, {1386, 720, 4, 8}},
+        {"the file's own size", 2772, 1440, {2772, 1440, 0}, eighths, {2772, 1440, 8, 8}},
+        {"more than the file has", 2772, 1440, {4000, 3000, 0}, eighths, {2772, 1440, 8, 8}},
+        {"a dot", 2772, 1440, {1, 1, 0}, eighths, {347, 180, 1, 8}},
+        {"no request", 2772, 1440, {}, eighths, {2772, 1440, 1, 1}},
+        {"halves for the same place", 2772, 1440, {2079, 1080, 0}, halves, {2772, 1440, 1, 1}},
+        {"halves down far", 2772, 1440, {40, 20, 0}, halves, {44, 23, 1, 64}},
+        {"a decoder that reduces nothing", 2772, 1440, {40, 20, 0}, none, {2772, 1440, 1, 1}},
+        {"bounded by the largest texture", 20000, 200, {385, 320, 8192}, eighths, {8192, 81, 4, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(eng::decodeSize(c.sourceWidth, c.sourceHeight, c.request, c.reductions), c.expected);
+    }
+}
+
 TEST_F(PictureLoader, ARequestTurnsWithThePicture) {
     // Stored 1280 x 1600 and turned a quarter to view: 1600 x 1280 upright.
     JpegOptions options{.width = 1280, .height = 1600};
@@ -214,6 +249,42 @@ TEST_F(PictureLoader, ARequestTurnsWithThePicture) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 400);
     EXPECT_EQ(picture->height, 320);
+}
+
+// Every EXIF orientation turns the stored pixels upright. Stored 2 wide and
+// 3 high, each pixel its own letter:  A B / C D / E F.
+TEST(PictureOrientation, EachOfTheEightValuesTurnsTheStoredPixelsUpright) {
+    eng::Bitmap stored(2, 3);
+    const std::string letters = "ABCDEF";
+    for (int i = 0; i < 6; ++i) stored.pixel(i % 2, i / 2)[0] = static_cast<std::uint8_t>(letters[i]);
+    struct Case {
+        int orientation;
+        int width;
+        std::string upright;  // row by row
+    };
+    const Case cases[] = {
+        {1, 2, "ABCDEF"},  // as stored
+        {2, 2, "BADCFE"},  // mirrored left to right
+        {3, 2, "FEDCBA"},  // half a turn
+        {4, 2, "EFCDAB"},  // mirrored top to bottom
+        {5, 3, "ACEBDF"},  // mirrored along the diagonal from the top left
+        {6, 3, "ECAFDB"},  // a quarter turn clockwise
+        {7, 3, "FDBECA"},  // mirrored along the other diagonal
+        {8, 3, "BDFACE"},  // a quarter turn anticlockwise
+        {0, 2, "ABCDEF"},  // no such value: as stored
+        {9, 2, "ABCDEF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const eng::Bitmap upright = eng::applyOrientation(stored, c.orientation);
+        ASSERT_EQ(upright.width, c.width);
+        ASSERT_EQ(upright.height, 6 / c.width);
+        EXPECT_EQ(eng::orientationSwapsSides(c.orientation), c.width == 3);
+        std::string seen;
+        for (int y = 0; y < upright.height; ++y)
+            for (int x = 0; x < upright.width; ++x) seen += static_cast<char>(upright.pixel(x, y)[0]);
+        EXPECT_EQ(seen, c.upright);
+    }
 }
 
 // ---- the readers ----

@@ -1,8 +1,11 @@
 #include "shell/rating.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -257,11 +260,30 @@ TEST_F(RatingTest, UnwritableDocumentsNeverPrompt) {
     EXPECT_FALSE(fs::exists(setup.stateFile));
 }
 
-TEST_F(RatingTest, StateFileThatIsAFolderIsLeftAloneAndNeverPrompts) {
-    fs::create_directories(stateFile());
-    for (int run = 1; run <= 4; ++run) launch(launchOn());
-    EXPECT_TRUE(platform.alerts.empty());
-    EXPECT_TRUE(fs::is_directory(stateFile()));
+// Something other than a file in the state file's place is said to be left as
+// it is, and it is: no launch writes over it, and none prompts.
+TEST_F(RatingTest, StateFileThatIsNoFileIsLeftAloneAndNeverPrompts) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> stillThere;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); },
+         [](const fs::path& p) { return fs::is_directory(p); }},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = Platform{};
+        fs::remove_all(stateFile());
+        c.make(stateFile());
+        for (int run = 1; run <= 4; ++run) launch(launchOn());
+        EXPECT_TRUE(platform.alerts.empty());
+        EXPECT_TRUE(c.stillThere(stateFile()));
+        EXPECT_EQ(std::distance(fs::directory_iterator(documents()), fs::directory_iterator()), 1) << "nothing beside it";
+    }
 }
 
 TEST_F(RatingTest, EmptyEffectsDoNothing) {

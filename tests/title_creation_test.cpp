@@ -826,5 +826,69 @@ TEST_F(Creation, AFailedPhotoWriteLeavesTheSlotAndItsEarlierPhotoAsTheyWere) {
     }
 }
 
+// ---- a settings box that cannot be read ----
+
+// A box that cannot be read stays as it is and may list puzzles whose photos
+// lie beside it: while it does, the accept writes no photo over one, says
+// why on stderr and goes back home. A slot with no photo file still takes
+// one. A damaged box is set aside, and then a photo is written over as ever.
+TEST_F(Creation, WhileTheSettingsBoxCannotBeReadNoPhotoIsWrittenOverAnother) {
+    enum class BoxState { Unreadable, Damaged };
+    struct Case {
+        const char* name;
+        BoxState box;
+        bool photoThere;  // photo2.jpg, of the puzzle the box lists
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"unreadable, over a listed puzzle's photo", BoxState::Unreadable, true, false},
+        {"unreadable, no photo there", BoxState::Unreadable, false, true},
+        {"damaged and set aside, over the old photo", BoxState::Damaged, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeOptions o;
+        o.allowPictures = false;  // no one-time notice over the defaults' home screen
+        if (c.photoThere) o.filled = {{2, false}};
+        openWith(landscape.file, o);
+        const auto box = eng::readFile(eng::Box::filePath("settings"));
+        const auto before = eng::readFile(photoFile(2));
+        ASSERT_TRUE(box);
+        // The next launch meets the box as the case has it.
+        eng::Box::closeAll();
+        PermissionsBind bind;
+        std::optional<ScopedPermissions> locked;
+        if (c.box == BoxState::Unreadable) {
+            locked.emplace(eng::Box::filePath("settings"), fs::perms::none);
+            if (eng::readFile(eng::Box::filePath("settings"))) GTEST_SKIP() << "permissions do not bind this user";
+        } else {
+            std::ofstream(eng::Box::filePath("settings"), std::ios::binary) << "{ damaged";
+        }
+        StderrCapture stderrText;
+        ASSERT_TRUE(rt().scenes().change("title"));
+        app->frames(31);
+        EXPECT_TRUE(named("camera2")) << "the run starts from the defaults";
+        cropFromCamera(false);
+        slideOntoAccept(false);
+        const auto after = eng::readFile(photoFile(2));
+        ASSERT_TRUE(after);
+        if (c.written) {
+            EXPECT_TRUE(after != before) << "the new photo is written";
+            EXPECT_EQ(inMemory("puzzleactive2"), true);
+        } else {
+            EXPECT_TRUE(after == before) << "the listed puzzle keeps its photo";
+            EXPECT_NE(inMemory("puzzleactive2"), true);
+            EXPECT_EQ(stderrText.linesWith("not writing " + photoFile(2).string()), 1) << stderrText.text();
+        }
+        EXPECT_FALSE(eng::activityIndicatorShown());
+        expectRebuild();
+        EXPECT_EQ(named("camera2") == nullptr, c.written) << "the slot shows what was kept";
+        locked.reset();
+        if (c.box == BoxState::Unreadable) {
+            EXPECT_TRUE(eng::readFile(eng::Box::filePath("settings")) == box) << "the box is left as it was";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hometest

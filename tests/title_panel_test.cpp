@@ -211,12 +211,27 @@ TEST_F(SettingsPanel, TheLabelsStandWhereTheirLanguagePutsThem) {
                 // The table's size, or smaller where the translation would meet a neighbour.
                 EXPECT_LE(t.size, l.size);
                 EXPECT_EQ(t.font, "CoolveticaRg-Regular");
+                expectHeadingTeal(t);
                 EXPECT_FLOAT_EQ(t.anchorX, l.english == nullptr || std::string(l.name) == "pieceslabel" ? 0 : 0.5f);
                 EXPECT_EQ(t.text, l.english ? shell::translate(l.english, language) : "16");
             }
             expectApart(line);
-            // A label takes a smaller size only where it would meet its nearest
-            // neighbour if both were a pixel larger.
+            // A label takes a smaller size only where, with the longest texts
+            // the labels take (24 pieces, each value's longer word), it would
+            // meet its nearest neighbour or the screen's edge if both were a
+            // pixel larger.
+            text("countlabel").text = "24";
+            const std::string on = shell::translate("On", language), off = shell::translate("Off", language);
+            for (const char* name : {"backgroundvalue", "outlinevalue"}) {
+                eng::Text& value = text(name);
+                value.text = on;
+                value.measure();
+                const float onWidth = value.width;
+                value.text = off;
+                value.measure();
+                if (onWidth > value.width) value.text = on;
+            }
+            for (eng::Text* t : line) t->measure();
             const float step = 1 / rt().fit().factor;
             for (std::size_t i = 0; i < line.size(); ++i) {
                 if (line[i]->size >= labels[i].size) continue;
@@ -225,14 +240,16 @@ TEST_F(SettingsPanel, TheLabelsStandWhereTheirLanguagePutsThem) {
                     if (other != line[i] && (!nearest || distance(*line[i], *other) < distance(*line[i], *nearest)))
                         nearest = other;
                 for (eng::Text* t : {line[i], nearest}) t->size += step, t->measure();
-                EXPECT_LT(distance(*line[i], *nearest), kLabelGap) << labels[i].name << " shrunk with room to spare";
+                EXPECT_TRUE(distance(*line[i], *nearest) < kLabelGap || rightEdge(*line[i]) > 480 - kLabelGap / 2)
+                    << labels[i].name << " shrunk with room to spare";
                 for (eng::Text* t : {line[i], nearest}) t->size -= step, t->measure();
             }
         }
 }
 
-// Every count and value the labels can show: no two neighbours meet, in any language.
-TEST_F(SettingsPanel, NoTwoLabelsMeetWhateverTheyShow) {
+// Every count and value the labels can show: no two neighbours meet, none
+// passes the screen's edge and none changes its size, in any language.
+TEST_F(SettingsPanel, NoTwoLabelsMeetNorChangeSizeWhateverTheyShow) {
     for (std::string_view code : shell::languageCodes) {
         const std::string language(code);
         SCOPED_TRACE(language);
@@ -241,13 +258,19 @@ TEST_F(SettingsPanel, NoTwoLabelsMeetWhateverTheyShow) {
         o.extra = {{"numberofpieces", 9}, {"backhelp", true}, {"outline", true}};
         openHome(o);
         openPanel();
+        const std::vector<eng::Text*> line{&text("countlabel"),      &text("pieceslabel"),  &text("backgroundlabel"),
+                                           &text("backgroundvalue"), &text("outlinelabel"), &text("outlinevalue")};
+        std::vector<float> sizes;
+        for (const eng::Text* t : line) sizes.push_back(t->size);
         for (int step = 0; step < 5; ++step) {
             SCOPED_TRACE(text("countlabel").text + " pieces, step " + std::to_string(step));
             if (step == 3) tap(240, 150);  // the background turned off
             if (step == 4) tap(397, 150);  // the outline turned off
-            expectApart({&text("countlabel"), &text("pieceslabel"), &text("backgroundlabel"),
-                                                   &text("backgroundvalue"), &text("outlinelabel"),
-                                                   &text("outlinevalue")});
+            expectApart(line);
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                EXPECT_FLOAT_EQ(line[i]->size, sizes[i]) << line[i]->name << " changed its size with a value";
+                EXPECT_LE(rightEdge(*line[i]), 480) << line[i]->name << " past the screen's edge";
+            }
             tap(83, 150);  // the next count
         }
     }

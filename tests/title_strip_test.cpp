@@ -228,7 +228,6 @@ TEST_F(HomeStrip, ScrollStepsThatWouldReachALimitAreDroppedWhole) {
         {"upright, near the lower limit of -3415", false, -3400,
          {{-14, -3414}, {-14.5f, -3414.5f}, {-15, -3414.5f}, {0, -3399.5f}}},
         {"all sideways, lower limit -2465", true, -2450, {{-14, -2464}, {-15, -2464}, {0, -2449}}},
-        {"stored below the lower limit", true, -2480, {{-5, -2480}, {10, -2480}, {26, -2464}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +247,81 @@ TEST_F(HomeStrip, ScrollStepsThatWouldReachALimitAreDroppedWhole) {
         }
         touch(eng::Phase::Ended, press + 100);
     }
+}
+
+// A stored place beyond a limit would drop every ordinary step; the build
+// brings it to the nearest limit, and from there a drag back inside applies.
+TEST_F(HomeStrip, AStoredPlaceOutsideTheLimitsIsBroughtToTheNearestAndTheStripDragsAgain) {
+    struct Case {
+        const char* name;
+        bool allSideways;
+        float stored, built;
+        float drag;  // a slot drag from the first slot on the screen, into the limits
+    };
+    const Case cases[] = {
+        {"far below, upright", false, -1e6f, -3415, 30},
+        {"just below, all sideways", true, -2480, -2465, 10},
+        {"far above", false, 1e6f, 100, -30},
+        {"just above", true, 100.5f, 100, -1},
+        {"inside stays where it was", false, -3414.5f, -3414.5f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeOptions o;
+        o.place = c.stored;
+        if (c.allSideways)
+            for (int n = 1; n <= 20; ++n) o.sidewaysEmpty.push_back(n);
+        openHome(o);
+        EXPECT_FLOAT_EQ(frame(1)->x, c.built);
+        EXPECT_FLOAT_EQ(frame(20)->x - frame(1)->x, c.allSideways ? 2850 : 3800) << "the gaps are kept";
+        int slot = 1;
+        while (slot < 20 && frame(slot)->x < 60) ++slot;
+        const float press = frame(slot)->x;
+        touch(eng::Phase::Began, press);
+        touch(eng::Phase::Moved, press + c.drag);
+        EXPECT_FLOAT_EQ(frame(1)->x, c.built + c.drag);
+        touch(eng::Phase::Ended, press + c.drag);
+        EXPECT_EQ(savedBox()["puzzleplace"], c.stored) << "the box changes only when the scene is left";
+    }
+}
+
+// Left at the far end with every photo upright, then two sideways photos
+// saved into the last two slots: the strip is shorter by 75 and its lower
+// limit rises to -3340, above where slot 1 was left.
+TEST_F(HomeStrip, TheFarEndStillDragsAfterSidewaysPhotosShortenTheStrip) {
+    HomeOptions o;
+    o.place = -3410;
+    openHome(o);
+    ASSERT_FLOAT_EQ(frame(1)->x, -3410);
+    {
+        auto box = eng::Box::open("settings");
+        for (int n : {20, 19}) {
+            writePhoto(n);
+            box->store("puzzleactive" + std::to_string(n), true);
+            box->store("puzzlerotate" + std::to_string(n), true);
+        }
+        ASSERT_TRUE(box->save());
+    }
+    rt().scenes().change("title");
+    app->frames(31);
+    EXPECT_FLOAT_EQ(frame(1)->x, -3340);
+    EXPECT_FLOAT_EQ(frame(20)->x, 385);
+    EXPECT_EQ(picture(19)->file, "photo19.jpg");
+
+    touch(eng::Phase::Began, frame(19)->x);
+    touch(eng::Phase::Moved, frame(19)->x - 5);
+    EXPECT_FLOAT_EQ(frame(1)->x, -3340) << "no step past the limit";
+    touch(eng::Phase::Moved, 265);  // 35 to the right of the last move
+    EXPECT_FLOAT_EQ(frame(1)->x, -3305);
+    touch(eng::Phase::Ended, 265);
+    // Backdrop drags take the child on towards slot 1.
+    for (int drag = 0; drag < 3; ++drag) {
+        touch(eng::Phase::Began, 40, 40);
+        rt().queueTouch(eng::Phase::Moved, 45, 40);  // the frame's first move only re-anchors
+        touch(eng::Phase::Moved, 440, 40);
+        touch(eng::Phase::Ended, 440, 40);
+    }
+    EXPECT_FLOAT_EQ(frame(1)->x, -3305 + 3 * 1.25f * 395);
 }
 
 TEST_F(HomeStrip, ACancelledTouchLeavesTheSlotPressedUntilItsNextRelease) {

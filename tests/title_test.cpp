@@ -8,6 +8,7 @@
 
 #include "engine/alerts.h"
 #include "engine/forwarding_backend.h"
+#include "shell/textfit.h"
 #include "tests/home_fixture.h"
 
 namespace hometest {
@@ -111,6 +112,7 @@ TEST_F(HomeScene, TheBottomRowsLabelsTakeTheirSizesAndPlacesByLanguage) {
             EXPECT_EQ(text.font, "CoolveticaRg-Regular");
             EXPECT_FLOAT_EQ(text.size, lang == "ru" || lang == "fi" ? 25 : 30);
             EXPECT_FLOAT_EQ(label.y, 278 - 7 + 5);
+            expectHeadingTeal(text);
         }
         auto& caption = static_cast<eng::Group&>(must("caption"));
         ASSERT_EQ(caption.numChildren(), 2u);
@@ -118,30 +120,59 @@ TEST_F(HomeScene, TheBottomRowsLabelsTakeTheirSizesAndPlacesByLanguage) {
         EXPECT_FLOAT_EQ(caption.y, lang == "en" ? 305 : 297);
         const float captionSize = lang == "es" ? 10 : lang == "ru" ? 11 : 12;
         const char* lines[] = {"Puzzle", "Settings"};
+        // A label stands between its neighbours: the screen's edge (2 units
+        // clear) and the banner's (3 units clear). It keeps its centre where it fits, else
+        // moves aside only as far as it must; it shrinks, never below 9,
+        // only where it is wider than the room.
+        const float left = 2, right = must("banner").x - must("banner").width / 2 - 3;
+        const auto expectBetweenNeighbours = [&](const eng::Text& label, float groupX, float tableSize,
+                                                 const char* what) {
+            SCOPED_TRACE(what);
+            const float inkLeft = groupX + label.x - label.width / 2 + label.inkLeft;
+            const float inkRight = groupX + label.x - label.width / 2 + label.inkRight;
+            EXPECT_LE(label.size, tableSize);
+            EXPECT_GE(label.size, std::min(tableSize, 9.0f));
+            EXPECT_GE(inkLeft, left - 0.01f);
+            EXPECT_LE(inkRight, right + 0.01f);
+            if (label.size < tableSize && label.size > 9) {
+                EXPECT_GE(inkRight - inkLeft, right - left - 4) << "shrunk with room to spare, a size step aside";
+            }
+            if (label.x != 34 - groupX) {
+                EXPECT_TRUE(std::abs(inkLeft - left) < 0.01f || std::abs(inkRight - right) < 0.01f)
+                    << "moved further than it must";
+            }
+        };
+        const float rimBottom = must("settingsbutton").y + 11;
+        float above = rimBottom;  // where the letters above end
         for (std::size_t i = 0; i < 2; ++i) {
             auto& line = static_cast<eng::Text&>(*caption.children()[i]);
             EXPECT_EQ(line.text, shell::translate(lines[i], lang));
-            // The table's size, or smaller where it would run past the screen's left edge.
-            EXPECT_LE(line.size, captionSize);
-            if (line.size < captionSize) {
-                EXPECT_LE(caption.x - line.width / 2, 4) << "shrunk no further than the edge, a size step aside";
+            expectBetweenNeighbours(line, caption.x, captionSize, lines[i]);
+            // Laid out for size 12; moved down only where its letters would
+            // meet the settings button's rim or the line above.
+            const float layoutY = i == 0 ? -12 : 0;
+            const float inkTop = caption.y + shell::inkTopOf(line);
+            EXPECT_GE(line.y, layoutY);
+            EXPECT_GE(inkTop, i == 0 ? rimBottom : above - 3) << "meets what stands above it";
+            if (line.y > layoutY) {
+                EXPECT_LE(inkTop, above + 2) << "moved further than it must";
             }
-            EXPECT_GE(caption.x - line.width / 2, -0.01f) << "inside the screen";
-            EXPECT_FLOAT_EQ(line.y, i == 0 ? -12 : 0) << "laid out for size 12";
+            above = caption.y + shell::inkBottomOf(line);
+            EXPECT_LE(above, 320) << "inside the screen";
             EXPECT_NEAR(line.color.g, 0.749f, 1e-6);
         }
         eng::Text& save = text("savelabel");
         EXPECT_EQ(save.text, shell::translate("Save", lang));
-        const float saveSize = lang == "ru" ? 11 : 12;
-        EXPECT_LE(save.size, saveSize);
-        if (save.size < saveSize) {
-            EXPECT_LE(save.x - save.width / 2, 4) << "shrunk no further than the edge, a size step aside";
-        }
-        EXPECT_GE(save.x - save.width / 2, -0.01f) << "inside the screen";
-        EXPECT_FLOAT_EQ(save.x, 34);
+        expectBetweenNeighbours(save, 0, lang == "ru" ? 11 : 12, "Save");
         EXPECT_FLOAT_EQ(save.y, 300);
+        // The parents' hint keeps its place, or moves left only as far as the
+        // screen's edge (3 units clear) asks.
         const float hintX = lang == "ru" || lang == "pt" ? 409 : 416;
-        EXPECT_FLOAT_EQ(must("parentshint").x, hintX);
+        const eng::Text& hint = text("parentshint");
+        if (hint.x != hintX) {
+            EXPECT_LT(hint.x, hintX);
+            EXPECT_NEAR(hint.x - hint.width / 2 + hint.inkRight, 477, 0.01f);
+        }
         EXPECT_EQ(static_cast<eng::Image&>(must("adtext")).file, "ad1-" + lang + ".png");
         EXPECT_EQ(rt().errorCount(), 0);
     }

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include "engine/files.h"
 #include "engine/runtime.h"
@@ -77,14 +78,23 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// A benchmark aid (bench/startup_bench): with JIGWELL_QUIT_AFTER_FIRST_FRAME
+// set, the windowed game leaves as soon as its first frame is shown.
+bool quitsAfterFirstFrame() {
+    const char* value = std::getenv("JIGWELL_QUIT_AFTER_FIRST_FRAME");
+    return value && *value && std::string(value) != "0";
+}
+
 }  // namespace
 
 // Fixed steps of the game's frame time; a frame is drawn and shown only when
 // something drawn changed, and between frames the loop sleeps until the next
 // one is due.
 void runWindowed(Runtime& rt, const FrameObserver& afterFrame) {
+    const bool quitAfterFirstFrame = quitsAfterFirstFrame();
     Uint64 last = SDL_GetTicks64();
-    double pending = 0;
+    // The first frame is due at once, not one frame's time after start-up.
+    double pending = rt.frameMs();
     while (!rt.exitRequested()) {
         const Uint64 busyFrom = SDL_GetPerformanceCounter();
         sdl::pollInput(rt);
@@ -105,6 +115,7 @@ void runWindowed(Runtime& rt, const FrameObserver& afterFrame) {
             afterFrame(static_cast<double>(SDL_GetPerformanceCounter() - busyFrom) * 1000.0 /
                            static_cast<double>(SDL_GetPerformanceFrequency()),
                        shown);
+        if (shown && quitAfterFirstFrame) break;
         if (rt.exitRequested()) break;
         const double wait = frameMs - pending - static_cast<double>(SDL_GetTicks64() - last);
         if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
@@ -144,7 +155,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
         } else if (a == "--clock") {
             try {
                 if (!value(v)) throw std::invalid_argument("");
-                o.clock = std::stod(v);
+                std::size_t used = 0;
+                o.clock = std::stod(v, &used);
+                // Up to the end of year 9999: every later use of the clock fits a 64-bit count.
+                if (used != v.size() || !(*o.clock >= 0 && *o.clock <= 253402300799.0))
+                    throw std::invalid_argument("");
             } catch (const std::exception&) {
                 return fail("--clock needs seconds since the epoch"), 2;
             }

@@ -1,5 +1,5 @@
-// The one picture decoder: JPEG through libjpeg (scaled by halves on the
-// way), PNG through libpng (shrunk row by row), EXIF orientation through
+// The one picture decoder: JPEG through libjpeg (scaled by eighths on the
+// way, by its DCT), PNG through libpng (shrunk row by row), EXIF orientation through
 // libexif. Both libraries report errors by a long jump, so everything a
 // decode holds lives in a record made before it and freed after it.
 #include <fcntl.h>
@@ -33,11 +33,11 @@ namespace {
 constexpr long kJpegWorkingMemory = 96L * 1024 * 1024;
 // Far beyond any camera's progressive JPEG (they use about ten).
 constexpr int kMostJpegScans = 200;
-// libjpeg scales by 1/2, 1/4 and 1/8.
-constexpr int kMostJpegStep = 8;
+// libjpeg-turbo's DCT scaling gives every M/8 from 1/8 to 8/8.
+constexpr Reductions kJpegReductions{.eighths = true};
 // An interlaced PNG is decoded whole before it is shrunk; larger ones are refused.
 constexpr long long kMostInterlacedPngBytes = 64LL * 1024 * 1024;
-constexpr int kMostPngStep = 1 << 16;
+constexpr Reductions kPngReductions{.mostStep = 1 << 16};
 
 // ---- the file ----
 
@@ -80,6 +80,9 @@ Format sniff(std::FILE* file) {
 }
 
 bool tooManyPixels(long long width, long long height) { return width * height > kMostPicturePixels; }
+
+bool stopped(const PictureRequest& request) { return request.stop && request.stop->load(std::memory_order_relaxed); }
+constexpr const char* kStopped = "no longer wanted";
 
 std::string sizeText(long long width, long long height) {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -229,9 +232,9 @@ bool runJpeg(JpegDecode& d, std::FILE* file, const PictureRequest& upright, int&
     }
     orientation = exifOrientation(d.info);
     const DecodeSize size = decodeSize(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height),
-                                       storedRequest(upright, orientation), kMostJpegStep);
-    d.info.scale_num = 1;
-    d.info.scale_denom = static_cast<unsigned>(size.step);
+                                       storedRequest(upright, orientation), kJpegReductions);
+    d.info.scale_num = static_cast<unsigned>(size.num);
+    d.info.scale_denom = static_cast<unsigned>(size.denom);
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&d.info);
@@ -240,6 +243,10 @@ bool runJpeg(JpegDecode& d, std::FILE* file, const PictureRequest& upright, int&
     d.row.resize(static_cast<std::size_t>(width) * 4);
     d.sink.start(width, height, size.width, size.height);
     while (d.info.output_scanline < d.info.output_height && !d.damaged) {
+        if (stopped(upright)) {
+            d.refusal = kStopped;
+            return false;
+        }
         JSAMPROW rows[1] = {d.row.data()};
         if (jpeg_read_scanlines(&d.info, rows, 1) != 1) break;
         if (cmyk) cmykToRgba(d.row.data(), d.row.data(), width, d.info.saw_Adobe_marker);
@@ -314,7 +321,7 @@ bool runPng(PngDecode& d, std::FILE* file, const PictureRequest& request) {
         d.refusal = "of a kind that gives no RGBA rows";
         return false;
     }
-    const DecodeSize size = decodeSize(w, h, request, kMostPngStep);
+    const DecodeSize size = decodeSize(w, h, request, kPngReductions);
     d.sink.start(w, h, size.width, size.height);
     if (passes > 1) {
         if (static_cast<long long>(w) * h * 4 > kMostInterlacedPngBytes) {
@@ -329,6 +336,10 @@ bool runPng(PngDecode& d, std::FILE* file, const PictureRequest& request) {
     } else {
         d.row.resize(static_cast<std::size_t>(w) * 4);
         for (int y = 0; y < h; ++y) {
+            if (stopped(request)) {
+                d.refusal = kStopped;
+                return false;
+            }
             png_read_row(d.png, d.row.data(), nullptr);
             d.sink.add(d.row.data());
         }

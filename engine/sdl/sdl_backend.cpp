@@ -7,13 +7,17 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/runtime.h"
@@ -150,7 +154,10 @@ public:
             SDL_SetWindowMinimumSize(window_, 240, 160);
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            openAudio();
+            // The device opens when the first sound is due, on a thread of its
+            // own: a run that plays none neither waits for it to open nor to
+            // close, and no frame waits while it opens.
+            audioWanted_ = true;
         }
         if (!renderer_) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -170,10 +177,13 @@ public:
 
     ~SdlBackend() override {
         if (canvas_) SDL_DestroyTexture(canvas_);
+        for (auto& [key, scaled] : scaledCopies_) SDL_DestroyTexture(scaled.texture);
         for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
         for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-        for (auto& [id, c] : sounds_) Mix_FreeChunk(c);
-        if (audioOpen_) Mix_CloseAudio();
+        for (auto& [id, sound] : sounds_)
+            if (sound.chunk) Mix_FreeChunk(sound.chunk);
+        if (opener_.joinable()) opener_.join();
+        if (audioOpen_ || openerSucceeded_) Mix_CloseAudio();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
         if (window_) SDL_DestroyWindow(window_);
@@ -217,6 +227,7 @@ public:
         SDL_DestroyTexture(it->second);
         textures_.erase(it);
         opaque_.erase(id);
+        forgetScaledCopies([id](const ScaledKey& key) { return key[0] == id; });
     }
 
     void beginFrame(float r, float g, float b) override {
@@ -270,6 +281,11 @@ public:
         if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
         if (c.flipY) flip |= SDL_FLIP_VERTICAL;
         const bool quarterTurn = std::fmod(std::fabs(c.angle), 90.0f) == 0.0f;
+        if (software_ && area_ && c.angle == 0 && flip == SDL_FLIP_NONE && cutByArea(c) &&
+            (static_cast<int>(c.dstW) != src.w || static_cast<int>(c.dstH) != src.h)) {
+            drawScaledInArea(id, t, src, c);
+            return;
+        }
         if (software_ && !quarterTurn) {
             // The software renderer turns a copy through a full rotated
             // surface; as two triangles it samples nearest but is much faster.
@@ -306,12 +322,16 @@ public:
     // not, so a window draws on a canvas of its size, which keeps it, and
     // shows the canvas whole: a frame where little changed redraws only that.
     bool keepsFrame() const override { return headless_ || canvasKept(); }
-    // An accelerated renderer clips by scissor; the software one clips its blits.
-    bool clipsExactly() const override { return !software_; }
+    // An accelerated renderer clips by scissor; the software one clips its
+    // blits, exactly for upright copies (drawScaledInArea), not turned ones.
+    bool clipsExactly(const DrawCommand& c) const override {
+        return !software_ || (c.angle == 0 && !c.flipX && !c.flipY);
+    }
 
     void beginArea(const PixelRect& area, float r, float g, float b) override {
         drawOnCanvas();
         const SDL_Rect rect{area.x, area.y, area.w, area.h};
+        area_ = rect;
         SDL_RenderSetClipRect(renderer_, &rect);
         setClearColour(r, g, b);
         // The fill replaces what was there, also with the transparency of a layer.
@@ -329,7 +349,105 @@ public:
                                    static_cast<Uint8>(b * 255), 255);
     }
 
-    void endArea() override { SDL_RenderSetClipRect(renderer_, nullptr); }
+    void endArea() override {
+        area_.reset();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+
+    // Whether the area's clip cuts the draw (its pixels, widened by one).
+    bool cutByArea(const DrawCommand& c) const {
+        const SDL_Rect& a = *area_;
+        return c.dstX - 1 < static_cast<float>(a.x) || c.dstY - 1 < static_cast<float>(a.y) ||
+               c.dstX + c.dstW + 1 > static_cast<float>(a.x + a.w) || c.dstY + c.dstH + 1 > static_cast<float>(a.y + a.h);
+    }
+
+    // The software renderer scales a blended copy into a picture of the
+    // drawn size and then blits that; cut by a clip, it scales the clipped
+    // part alone and samples it a little differently. Scaled whole first (as
+    // the renderer scales it, into a picture of the same kind) and then
+    // copied one to one, the draw comes out the same however it is cut.
+    void drawScaledInArea(int id, SDL_Texture* t, const SDL_Rect& src, const DrawCommand& c) {
+        const int w = static_cast<int>(c.dstW), h = static_cast<int>(c.dstH);
+        if (w <= 0 || h <= 0) return;
+        SDL_Texture* scaled = scaledCopy(id, t, src, w, h);
+        if (!scaled) {
+            const SDL_FRect direct{c.dstX, c.dstY, c.dstW, c.dstH};
+            SDL_RenderCopyF(renderer_, t, &src, &direct);
+            return;
+        }
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureColorMod(t, &r, &g, &b);
+        SDL_GetTextureAlphaMod(t, &a);
+        SDL_GetTextureBlendMode(t, &mode);
+        SDL_SetTextureColorMod(scaled, r, g, b);
+        SDL_SetTextureAlphaMod(scaled, a);
+        SDL_SetTextureBlendMode(scaled, mode);
+        const SDL_FRect dst{c.dstX, c.dstY, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
+    }
+
+    using ScaledKey = std::array<int, 7>;  // texture, source rectangle, drawn size
+    struct ScaledCopy {
+        SDL_Texture* texture = nullptr;
+        long long pixels = 0;
+        std::uint64_t used = 0;
+    };
+    // Beyond this many pixels of scaled copies the least recently used go.
+    static constexpr long long kMostScaledPixels = 4LL * 1024 * 1024;
+
+    SDL_Texture* scaledCopy(int id, SDL_Texture* t, const SDL_Rect& src, int w, int h) {
+        const ScaledKey key{id, src.x, src.y, src.w, src.h, w, h};
+        if (auto it = scaledCopies_.find(key); it != scaledCopies_.end()) {
+            it->second.used = ++scaledUses_;
+            return it->second.texture;
+        }
+        Uint32 format = SDL_PIXELFORMAT_RGBA32;
+        SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+        SDL_Texture* scaled = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scaled) return nullptr;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureColorMod(t, &r, &g, &b);
+        SDL_GetTextureAlphaMod(t, &a);
+        SDL_GetTextureBlendMode(t, &mode);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, scaled);
+        const SDL_Rect whole{0, 0, w, h};
+        SDL_RenderCopy(renderer_, t, &src, &whole);
+        SDL_SetRenderTarget(renderer_, target);
+        // A change of target drops the clip.
+        if (area_) SDL_RenderSetClipRect(renderer_, &*area_);
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        SDL_SetTextureBlendMode(t, mode);
+        scaledPixels_ += static_cast<long long>(w) * h;
+        scaledCopies_[key] = ScaledCopy{scaled, static_cast<long long>(w) * h, ++scaledUses_};
+        while (scaledPixels_ > kMostScaledPixels && scaledCopies_.size() > 1) {
+            auto oldest = scaledCopies_.begin();
+            for (auto it = scaledCopies_.begin(); it != scaledCopies_.end(); ++it)
+                if (it->second.used < oldest->second.used) oldest = it;
+            const ScaledKey gone = oldest->first;
+            forgetScaledCopies([&gone](const ScaledKey& k) { return k == gone; });
+        }
+        return scaled;
+    }
+
+    template <class Which>
+    void forgetScaledCopies(Which which) {
+        for (auto it = scaledCopies_.begin(); it != scaledCopies_.end();) {
+            if (which(it->first)) {
+                SDL_DestroyTexture(it->second.texture);
+                scaledPixels_ -= it->second.pixels;
+                it = scaledCopies_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
 
     void endFrame() override {
         if (headless_) return;
@@ -439,40 +557,57 @@ public:
     int loadSound(const std::string& path) override {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) return 0;
-        const int id = nextId_++;
+        Sound sound{path, nullptr};
         if (audioOpen_) {
-            Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-            if (!c) return 0;
-            sounds_[id] = c;
-        } else {
-            sounds_[id] = nullptr;  // silent device: the play is only recorded
+            sound.chunk = Mix_LoadWAV(path.c_str());
+            if (!sound.chunk) return 0;
         }
+        // Without a device (headless, or a window before its first sound) only the file is kept.
+        const int id = nextId_++;
+        sounds_[id] = std::move(sound);
         return id;
     }
 
     void playSound(int id) override {
         auto it = sounds_.find(id);
-        if (it != sounds_.end() && it->second) Mix_PlayChannel(-1, it->second, 0);
+        if (it == sounds_.end()) return;
+        if (audioWanted_) {
+            audioWanted_ = false;
+            opener_ = std::thread([this] {
+                openerSucceeded_ = openAudio();
+                openerDone_ = true;
+            });
+        }
+        takeOpenedAudio();
+        if (opener_.joinable()) {
+            // Played as soon as the device is open.
+            duePlays_.push_back(id);
+            return;
+        }
+        play(it->second);
     }
 
     void stopAllSounds() override {
+        duePlays_.clear();
         if (audioOpen_) Mix_HaltChannel(-1);
     }
 
     void releaseSound(int id) override {
+        std::erase(duePlays_, id);
         auto it = sounds_.find(id);
         if (it == sounds_.end()) return;
-        if (it->second) {
+        if (Mix_Chunk* chunk = it->second.chunk) {
             // A chunk must not be freed while a channel still plays it.
             for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-                if (Mix_GetChunk(ch) == it->second) Mix_HaltChannel(ch);
-            Mix_FreeChunk(it->second);
+                if (Mix_GetChunk(ch) == chunk) Mix_HaltChannel(ch);
+            Mix_FreeChunk(chunk);
         }
         sounds_.erase(it);
     }
 
     void pollEvents(std::vector<InputEvent>& out) override {
         if (headless_) return;
+        takeOpenedAudio();
         SDL_Event e;
         while (SDL_PollEvent(&e)) translate(e, out);
     }
@@ -484,6 +619,7 @@ public:
     std::uint32_t windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 private:
+    struct Sound;
     static Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
     static constexpr bool kLittleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;  // XBGR8888 is R, G, B, X in memory
 
@@ -493,15 +629,34 @@ private:
         return true;
     }
 
-    void openAudio() {
+    // Runs on the opener thread; the loop learns the outcome in takeOpenedAudio.
+    static bool openAudio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             // No sound device: SDL's dummy driver keeps the game running silent.
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+                return false;
         }
         Mix_AllocateChannels(16);
-        audioOpen_ = true;
+        return true;
+    }
+
+    // Once the opener has finished: the device is the loop's, and the sounds
+    // that came due meanwhile play.
+    void takeOpenedAudio() {
+        if (!opener_.joinable() || !openerDone_) return;
+        opener_.join();
+        audioOpen_ = openerSucceeded_;
+        std::vector<int> due;
+        due.swap(duePlays_);
+        for (int id : due)
+            if (auto it = sounds_.find(id); it != sounds_.end()) play(it->second);
+    }
+
+    void play(Sound& sound) {
+        if (audioOpen_ && !sound.chunk) sound.chunk = Mix_LoadWAV(sound.path.c_str());
+        if (sound.chunk) Mix_PlayChannel(-1, sound.chunk, 0);
     }
 
     void probeSubtract() {
@@ -597,13 +752,25 @@ private:
     bool subtractOk_ = false;
     bool software_ = false;
     std::set<int> opaque_;  // textures made without an alpha channel
+    bool audioWanted_ = false;  // a window's device, not yet opened
     bool audioOpen_ = false;
+    std::thread opener_;        // opens the device while the loop goes on
+    std::atomic<bool> openerDone_ = false, openerSucceeded_ = false;
+    std::vector<int> duePlays_;  // sounds due while the device opens
     bool mouseDown_ = false;
     int maxTexture_ = 16384;
     int nextId_ = 1;
     std::map<int, SDL_Texture*> textures_;
+    std::optional<SDL_Rect> area_;  // the clip of the area being drawn
+    std::map<ScaledKey, ScaledCopy> scaledCopies_;
+    long long scaledPixels_ = 0;
+    std::uint64_t scaledUses_ = 0;
     std::map<std::string, TTF_Font*> fonts_;
-    std::map<int, Mix_Chunk*> sounds_;
+    struct Sound {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;  // loaded once the device is open
+    };
+    std::map<int, Sound> sounds_;
 };
 
 }  // namespace

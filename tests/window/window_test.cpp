@@ -2,10 +2,12 @@
 // key and resize events pushed into SDL's own queue and read back through the
 // backend's polling, as the game's loop reads them. Skipped without a display.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -240,6 +242,45 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
                                            KeyCase{"androidBack", SDLK_AC_BACK, true},
                                            KeyCase{"letter", SDLK_a, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A window opens its sound device when the first sound is due: a run that
+// plays none neither waits for the device to open nor to close, and no frame
+// waits while it opens. Sounds loaded or played before it play once it is open.
+TEST_F(WindowTest, TheSoundDeviceOpensWhenTheFirstSoundIsDue) {
+    open(480, 320);
+    // A quarter second of quiet: 8-bit mono PCM at 8000 Hz.
+    const std::string wav = ::testing::TempDir() + "window-test-quiet.wav";
+    {
+        const std::uint32_t samples = 2000, rate = 8000;
+        std::FILE* f = std::fopen(wav.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        auto bytes = [f](std::uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) std::fputc(static_cast<int>(v >> (8 * i) & 255), f);
+        };
+        std::fputs("RIFF", f), bytes(36 + samples, 4), std::fputs("WAVEfmt ", f);
+        bytes(16, 4), bytes(1, 2), bytes(1, 2), bytes(rate, 4), bytes(rate, 4), bytes(1, 2), bytes(8, 2);
+        std::fputs("data", f), bytes(samples, 4);
+        for (std::uint32_t i = 0; i < samples; ++i) std::fputc(128, f);
+        std::fclose(f);
+    }
+    eng::Backend& backend = rt_->backend();
+    const int quiet = backend.loadSound(wav);
+    EXPECT_GT(quiet, 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "loading a sound opens no device";
+    backend.stopAllSounds();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "stopping sounds opens no device";
+    backend.playSound(quiet);
+    // The device opens on a thread of its own; the sound plays once it is open.
+    for (int i = 0; i < 500 && Mix_Playing(-1) == 0; ++i) {
+        SDL_Delay(10);
+        frame();
+    }
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the first sound opens the device";
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the sound loaded before plays";
+    backend.releaseSound(quiet);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "a released sound stops";
+    std::remove(wav.c_str());
+}
 
 TEST_F(WindowTest, ResizingTheWindowRefitsTheContentAndTheTouches) {
     open(1000, 640);

@@ -91,7 +91,7 @@ const ArtFile* findArt(std::string_view name) {
 std::string variantName(std::string_view name, int factor) {
     if (factor == 1) return std::string(name);
     const std::size_t dot = name.rfind('.');
-    const std::string suffix = "@" + std::to_string(factor) + "x";
+    const std::string suffix = std::string("@").append(std::to_string(factor)).append("x");
     if (dot == std::string_view::npos) return std::string(name) + suffix;
     return std::string(name.substr(0, dot)) + suffix + std::string(name.substr(dot));
 }

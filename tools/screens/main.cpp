@@ -172,11 +172,30 @@ bool firstLaunch(Session& s) {
     return s.run(script);
 }
 
+// A hold gate pressed until its hint shows, short of the hold's end, then let go.
+std::string heldUntilItsHintShows(Session& s, float x, float y, const std::string& label) {
+    return "press " + at(x, y) + wait(40) + s.shot(label) + "release " + at(x, y) + wait(30);
+}
+
 // With the advert banner removed, the bottom row stands elsewhere.
 bool withoutTheAdvert(Session& s) {
     s.returningData(false, "10", {{"adsactive3", false}});
     std::string script = pastTheSplash + s.shot("home, no advert");
+    script += heldUntilItsHintShows(s, 185, 278, "parents' gate held, no advert");
     script += tap(320, 270) + wait(20) + s.shot("settings panel, no advert");
+    return s.run(script);
+}
+
+// The three hold gates' hints, and the settings panel with its options off at 24 pieces.
+bool heldGatesAndOptionsOff(Session& s) {
+    s.returningData(false, "10", {{"backhelp", false}, {"outline", false}, {"numberofpieces", 24}});
+    std::string script = pastTheSplash;
+    if (advertAtFirst) {
+        script += heldUntilItsHintShows(s, 253, 275, "advert picture held");
+        script += heldUntilItsHintShows(s, 80, 247, "advert close held");
+    }
+    script += heldUntilItsHintShows(s, parentsButtonX, 278, "parents' gate held");
+    script += openSettings + s.shot("settings panel, options off, 24 pieces");
     return s.run(script);
 }
 
@@ -298,6 +317,7 @@ bool reviewLanguage(const fs::path& binary, const fs::path& outDir, const Photos
     Session s(binary, outDir / "runs" / language, language);
     bool ok = firstLaunch(s);
     ok = withoutTheAdvert(s) && ok;
+    ok = heldGatesAndOptionsOff(s) && ok;
     ok = cameraLandscape(s, photos) && ok;
     ok = cameraPortrait(s, photos) && ok;
     ok = parents(s, photos) && ok;
