@@ -18,6 +18,8 @@ using playbench::msSince;
 
 constexpr int kPieces = 24;
 constexpr int kRuns = 15;
+// The cut moves 9 bytes a pixel (picture, mask, cut) against a copy's 8.
+constexpr double kCutTargetRatio = 1.5;
 
 // The headless backend, with the time spent decoding pictures and making
 // textures added up.
@@ -140,8 +142,8 @@ void timeCut(TimedBackend& backend) {
     }
     const double cutMs = median(cut), copyMs = median(copy), warmMs = median(warmCopy);
     std::printf("cutting the 24 pieces (%5.1f MB written), cold caches:  %7.2f ms\n", bytes / 1e6, cutMs);
-    std::printf("  plain memcpy of the same bytes, cold caches:           %7.2f ms  ratio %.2f (target 2)\n", copyMs,
-                cutMs / copyMs);
+    std::printf("  plain memcpy of the same bytes, cold caches:           %7.2f ms  ratio %.2f (target %.1f)\n", copyMs,
+                cutMs / copyMs, kCutTargetRatio);
     std::printf("  plain memcpy of the same bytes, warm caches:           %7.2f ms  ratio %.2f\n", warmMs,
                 cutMs / warmMs);
     std::printf("  their textures, made afterwards:                       %7.2f ms\n", median(upload));

@@ -14,8 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "bench/play_bench.h"
 #include "engine/sdl/sdl_backend.h"
@@ -47,6 +49,8 @@ void writeSlot(const fs::path& dataDir) {
     settings->store("backhelp", true);
     settings->store("outline", true);
     settings->store("margin", 40);
+    // The one-time notice has been seen, so it does not take the tap.
+    settings->store("filmnotice", true);
     if (!settings->save()) throw std::runtime_error("cannot write the settings");
     // The rating prompt has had its answer, so no alert stands over the home screen.
     std::ofstream(eng::pathFor("rating.data", eng::Dir::Documents)) << "10";
@@ -72,8 +76,13 @@ Run runGame(const fs::path& dataDir, const fs::path& folder, const std::string& 
     }
     int status = 0;
     rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("the game did not run to its end");
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        throw std::runtime_error("cannot run " + std::string(JIGWELL_BINARY));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the game did not run to its end (" +
+                                 (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                                    : "signal " + std::to_string(WTERMSIG(status))) +
+                                 ")");
     Run run;
     run.peakKb = usage.ru_maxrss;
     std::ifstream in(dumpFile);
@@ -89,11 +98,24 @@ const json* findNamed(const json& o, const std::string& name) {
     return nullptr;
 }
 
-// The pieces of the play scene, bottom to top.
-std::vector<const json*> pieces(const json& dump) {
-    std::vector<const json*> out;
+// The number k of a piece named "piece<k>"; nothing for any other name.
+std::optional<int> pieceNumber(const std::string& name) {
+    constexpr std::string_view prefix = "piece";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 3 || name.rfind(prefix, 0) != 0)
+        return std::nullopt;
+    int k = 0;
+    for (char c : name.substr(prefix.size())) {
+        if (c < '0' || c > '9') return std::nullopt;
+        k = k * 10 + (c - '0');
+    }
+    return k;
+}
+
+// The pieces of the play scene, bottom to top, with their numbers.
+std::vector<std::pair<const json*, int>> pieces(const json& dump) {
+    std::vector<std::pair<const json*, int>> out;
     std::function<void(const json&)> walk = [&](const json& o) {
-        if (o.value("name", "").rfind("piece", 0) == 0) out.push_back(&o);
+        if (const auto k = pieceNumber(o.value("name", ""))) out.emplace_back(&o, *k);
         if (o.contains("children"))
             for (const auto& c : o["children"]) walk(c);
     };
@@ -138,17 +160,10 @@ std::string drag(std::pair<float, float> from, float toX, float toY) {
     return s.str();
 }
 
-}  // namespace
+std::string sceneOf(const json& dump) { return dump["scene"].is_string() ? dump["scene"].get<std::string>() : ""; }
 
-int main(int argc, char** argv) {
-    std::string shots;
-    if (argc == 4) {
-        kWindow = argv[1];
-        kPieces = std::stoi(argv[2]);
-        shots = argv[3];
-        // The 4x set from about 2.86 screen pixels per content unit.
-        kFactor = std::stoi(kWindow) / 480.0 > 1 / 0.35 ? 4 : 2;
-    }
+// Prints the peak of the whole journey; false when the game did not go the journey's way.
+bool measure(const std::string& shots) {
     auto shot = [&](const std::string& name) {
         return shots.empty() ? std::string() : "shot " + (fs::path(shots) / name).string() + "\n";
     };
@@ -159,17 +174,27 @@ int main(int argc, char** argv) {
     std::string script = "wait 200\npress 100 161\nwait 1\nrelease 100 161\nwait 60\n";
     int frames = 262;
     Run run = runGame(dataDir, scratch.path(), script, frames);
+    if (sceneOf(run.dump) != "puzzle1") {
+        std::fprintf(stderr, "the tap on slot 1 did not open the play scene (the scene is '%s')\n",
+                     sceneOf(run.dump).c_str());
+        return false;
+    }
     for (int tries = 0;; ++tries) {
-        if (tries == 3 * kPieces) throw std::runtime_error("the puzzle was not finished");
+        if (tries == 3 * kPieces) {
+            std::fprintf(stderr, "the puzzle was not finished after %d drags\n", tries);
+            return false;
+        }
         const json* top = nullptr;
         int topK = 0, done = 0;
-        for (const json* p : pieces(run.dump)) {
-            const int k = std::stoi(p->value("name", "").substr(5));
+        for (const auto& [p, k] : pieces(run.dump)) {
             if (placed(*p, k)) ++done;
             else if ((*p)["visible"]) top = p, topK = k;
         }
         if (done == kPieces) break;
-        if (!top) throw std::runtime_error("no piece left to place");
+        if (!top) {
+            std::fprintf(stderr, "no piece is left to place, %d of %d placed\n", done, kPieces);
+            return false;
+        }
         const auto from = pointOn(*top, topK);
         const auto t = play::pieceTable(kPieces).piece(topK).targetPoint;
         const float dx = from.first - (*top)["x"].get<float>(), dy = from.second - (*top)["y"].get<float>();
@@ -189,11 +214,35 @@ int main(int argc, char** argv) {
     script += "press 443 301\nwait 1\nrelease 443 301\nwait 45\n";
     frames += 46;
     run = runGame(dataDir, scratch.path(), script, frames);
-    const std::string scene = run.dump["scene"].is_string() ? run.dump["scene"].get<std::string>() : "";
+    if (sceneOf(run.dump) != "title") {
+        std::fprintf(stderr, "the back arrow did not bring the home screen back (the scene is '%s')\n",
+                     sceneOf(run.dump).c_str());
+        return false;
+    }
+    const double peakMb = static_cast<double>(run.peakKb) / 1024.0;
     std::printf("peak memory of the game binary, %d pieces at the %dx set, %s, LadyBird photo\n", kPieces, kFactor,
                 kWindow.c_str());
-    std::printf("  start-up to home, all placed, reward, home again: %6.1f MB (target %.0f MB)%s\n",
-                static_cast<double>(run.peakKb) / 1024.0, kTargetMb,
-                static_cast<double>(run.peakKb) / 1024.0 > kTargetMb ? "  OVER" : "");
-    return scene == "title" ? 0 : 1;
+    std::printf("  start-up to home, all placed, reward, home again: %6.1f MB (target %.0f MB)%s\n", peakMb,
+                kTargetMb, peakMb > kTargetMb ? "  OVER" : "");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Caught here, so the scratch folder is removed on every way out.
+    try {
+        std::string shots;
+        if (argc == 4) {
+            kWindow = argv[1];
+            kPieces = std::stoi(argv[2]);
+            shots = argv[3];
+            // The 4x set from about 2.86 screen pixels per content unit.
+            kFactor = std::stoi(kWindow) / 480.0 > 1 / 0.35 ? 4 : 2;
+        }
+        return measure(shots) ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "play_memory_bench: %s\n", e.what());
+        return 1;
+    }
 }

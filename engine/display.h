@@ -73,15 +73,18 @@ struct ImageSheet {
     Dir dir = Dir::Resource;
     ImageSheetData data;
     std::shared_ptr<Texture> texture;
-    std::shared_ptr<const Bitmap> pixels;  // the decoded picture, for masked cuts
+    std::shared_ptr<const Bitmap> pixels;  // the decoded picture, for masked cuts; none when dropped
 };
+// Whether a sheet keeps its decoded pixels beside its texture: only a sheet
+// that images are cut from under masks needs them.
+enum class SheetPixels { Kept, Dropped };
 // Loads the sheet's picture (variant chosen by the screen), nullptr when it
 // cannot be read or the picture loader refuses it. A picture of the user's
 // is decoded to cover the sheet's content size in pixels, one per sheet unit.
 // shownAt, when given, is the device pixels per sheet unit it is shown at: a
 // picture that holds more is shrunk to that once.
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
-                                          float shownAt = 0);
+                                          float shownAt = 0, SheetPixels pixels = SheetPixels::Kept);
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir = Dir::Resource);
 // The mask pixels that let anything through, [x0, x1) x [y0, y1); empty when none do.
 Mask::Bounds shownMaskBounds(const Mask& m);
@@ -282,9 +285,10 @@ private:
 
 // Creation. A null parent puts the object on the stage. Image sizes are in
 // content units; a missing file, or one the picture loader refuses, is
-// reported and gives an image without a texture. A picture of the user's is
-// decoded no larger than it is drawn: its size at the screen's pixel factor
-// times drawnScale, the largest scale it will be drawn at.
+// reported and gives an image without a texture. A picture is decoded (the
+// user's) or kept (the game's own) no larger than it is drawn: its size at the
+// screen's pixel factor times drawnScale, the largest scale it will be drawn
+// at (the game's own, made at their size at scale 1, never above that).
 std::shared_ptr<Group> newGroup(Group* parent = nullptr);
 std::shared_ptr<Image> newImage(Group* parent, const std::string& file, float width, float height,
                                 Dir dir = Dir::Resource, float drawnScale = 1);

@@ -63,12 +63,28 @@ void markCommon(const std::vector<RecordedDraw>& a, const std::vector<RecordedDr
     }
 }
 
+double pixels(const PixelRect& r) { return static_cast<double>(r.w) * r.h; }
+
+// Each area drawn costs a clear and a pass over every draw it meets on top of
+// its pixels; two areas are drawn as one when the pixels the one adds cost
+// less than that, here taken as 1/128 of the output. More would redraw every
+// layer of a busy board over wide stretches between far-apart sprites.
+bool cheaperJoined(const PixelRect& a, const PixelRect& b, double outputPixels) {
+    return pixels(joined(a, b)) - pixels(a) - pixels(b) <= outputPixels / 128;
+}
+
 // A copy of pixels one to one, which comes out the same however it is cut.
 bool isPlainCopy(const DrawCommand& c) {
     return c.angle == 0 && !c.flipX && !c.flipY && c.srcW == c.dstW && c.srcH == c.dstH;
 }
 
 }  // namespace
+
+std::size_t commonLeadingDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && sameDraw(a[n], b[n])) ++n;
+    return n;
+}
 
 bool intersects(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -100,7 +116,7 @@ std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, con
         if (!commonBefore[i]) add(before[i].command);
     for (std::size_t i = 0; i < now.size(); ++i)
         if (!commonNow[i]) add(now[i].command);
-    // Areas that meet become one, so no pixel is drawn twice. A draw that is
+    // Areas that meet or lie close become one, so no pixel is drawn twice. A draw that is
     // scaled, turned or mirrored may sample its picture a little differently
     // when cut short, so an area takes in the whole of every such draw it
     // meets, unless the backend clips it exactly.
@@ -111,7 +127,8 @@ std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, con
         changed = false;
         for (std::size_t i = 0; i < areas.size() && !changed; ++i)
             for (std::size_t j = i + 1; j < areas.size() && !changed; ++j)
-                if (intersects(areas[i], areas[j])) {
+                if (intersects(areas[i], areas[j]) ||
+                    cheaperJoined(areas[i], areas[j], static_cast<double>(outputWidth) * outputHeight)) {
                     areas[i] = joined(areas[i], areas[j]);
                     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
                     changed = true;

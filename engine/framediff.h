@@ -20,13 +20,17 @@ PixelRect drawBounds(const DrawCommand& command);
 
 // The areas (device pixels, inside the output) where the frame drawn by
 // `now` may differ from the one drawn by `before`: wherever a draw that is
-// not common to both, in the same order, lies. Areas that meet are joined;
-// an area takes in every scaled or turned draw it meets whose clipping is not
-// exact (clipsExactly: the backend's word on a draw; none when not given).
+// not common to both, in the same order, lies. Areas that meet or lie close
+// are joined; an area takes in every scaled or turned draw it meets whose
+// clipping is not exact (clipsExactly: the backend's word on a draw; none
+// when not given).
 std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, const std::vector<RecordedDraw>& now,
                                     int outputWidth, int outputHeight,
                                     const std::function<bool(const DrawCommand&)>& clipsExactly = {});
 
 bool intersects(const PixelRect& a, const PixelRect& b);
+
+// How many draws the two frames begin with alike.
+std::size_t commonLeadingDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b);
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/resample.h"
 #include "engine/runtime.h"
 
 namespace eng {
@@ -83,14 +84,39 @@ Bitmap multipliedColours(const Bitmap& b, bool whiteShape) {
     return out;
 }
 
+// The picture and its halvings, each the average of the one before, down to
+// the last one at least kSmallest pixels across; each made a texture as
+// `look` gives it.
+template <class Look>
+ParticleType::Sizes halvings(Bitmap picture, Look look) {
+    constexpr int kSmallest = 8;
+    ParticleType::Sizes sizes;
+    for (;;) {
+        if (auto t = rt().makeTexture(look(picture))) sizes.textures.push_back(std::move(t));
+        if (picture.width / 2 < kSmallest || picture.height / 2 < kSmallest) break;
+        picture = shrunk(picture, picture.width / 2, picture.height / 2);
+    }
+    return sizes;
+}
+
 }  // namespace
 
-const std::shared_ptr<Texture>& ParticleType::texture() {
+const Texture* ParticleType::Sizes::across(float pixels) const {
+    if (textures.empty()) return nullptr;
+    for (auto t = textures.rbegin(); t != textures.rend(); ++t)
+        if (static_cast<float>(std::max((*t)->width(), (*t)->height())) >= pixels) return t->get();
+    return textures.front().get();
+}
+
+const ParticleType::Sizes& ParticleType::texture() {
     if (loadedImage_ == properties.image || !Runtime::exists()) return texture_;
     // Tried once per image name, so a missing picture is reported once and drawn as nothing.
     loadedImage_ = properties.image;
-    texture_ = properties.image.empty() ? nullptr : rt().loadTexture(properties.image, Dir::Resource);
-    if (!texture_ && !properties.image.empty())
+    texture_ = {};
+    auto picture = properties.image.empty() ? std::nullopt : rt().decodeFile(properties.image, Dir::Resource, true);
+    if (picture)
+        texture_ = halvings(std::move(*picture), [](const Bitmap& b) -> const Bitmap& { return b; });
+    if (texture_.textures.empty() && !properties.image.empty())
         rt().reportError("cannot load particle image '" + properties.image + "'");
     return texture_;
 }
@@ -105,7 +131,8 @@ const ParticleType::MultipliedLook& ParticleType::multipliedLook() {
         return look_;
     }
     look_.tinted = isWhiteShape(*picture);
-    look_.texture = rt().makeTexture(multipliedColours(*picture, look_.tinted));
+    look_.texture =
+        halvings(std::move(*picture), [this](const Bitmap& b) { return multipliedColours(b, look_.tinted); });
     return look_;
 }
 
@@ -274,24 +301,26 @@ void Emitter::draw(DrawContext& ctx, const Affine& world, float alpha) {
     // Particles live in the group's coordinates, not the emitter's.
     const Affine group = groupTransform(*this);
     const bool subtracts = ctx.backend().supportsBlend(Blend::Subtract);
+    const float devicePixels = rt().fit().factor;
     for (auto& p : particles_) {
         const ParticleProperties& t = p.type->properties;
         Blend blend = t.blending;
         Color colour = p.colour();
-        const Texture* texture = nullptr;
-        if (blend == Blend::Subtract && !subtracts) {
-            const auto& look = p.type->multipliedLook();
-            texture = look.texture.get();
-            blend = Blend::Multiply;
-            colour = look.tinted ? Color{1 - colour.r, 1 - colour.g, 1 - colour.b, 1} : Color{};
-        } else {
-            texture = p.type->texture().get();
-        }
-        if (!texture) continue;
         const float w = t.imageSize.width * p.scale * p.effectScale;
         const float h = t.imageSize.height * p.scale * p.effectScale;
         const float cs = std::cos(radians(p.rotation)), sn = std::sin(radians(p.rotation));
         const Affine at = group * Affine{cs, sn, -sn, cs, p.x, p.y};
+        const float across = std::max(w, h) * std::hypot(at.a, at.b) * devicePixels;
+        const Texture* texture = nullptr;
+        if (blend == Blend::Subtract && !subtracts) {
+            const auto& look = p.type->multipliedLook();
+            texture = look.texture.across(across);
+            blend = Blend::Multiply;
+            colour = look.tinted ? Color{1 - colour.r, 1 - colour.g, 1 - colour.b, 1} : Color{};
+        } else {
+            texture = p.type->texture().across(across);
+        }
+        if (!texture) continue;
         ctx.drawTexture(*texture, 0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()),
                         -w / 2, -h / 2, w, h, at, colour, alpha * p.alpha, blend);
     }

@@ -96,17 +96,25 @@ struct ParticleProperties {
 struct ParticleType {
     std::string name;
     ParticleProperties properties;
+    // The picture and its halvings down to a few pixels, so that each
+    // particle is drawn from one about its drawn size.
+    struct Sizes {
+        std::vector<std::shared_ptr<Texture>> textures;  // the whole picture first
+        // The smallest that holds a draw `pixels` device pixels across (the
+        // whole picture for 0), or none.
+        const Texture* across(float pixels) const;
+    };
     // The picture of properties.image, loaded again when the image changes.
-    const std::shared_ptr<Texture>& texture();
+    const Sizes& texture();
     // The picture drawn with a multiplying blend where subtraction is refused.
     struct MultipliedLook {
-        std::shared_ptr<Texture> texture;
+        Sizes texture;
         bool tinted = false;  // a white picture: the tint gives its colour
     };
     const MultipliedLook& multipliedLook();
 
 private:
-    std::shared_ptr<Texture> texture_;
+    Sizes texture_;
     std::optional<std::string> loadedImage_;
     MultipliedLook look_;
     std::optional<std::string> lookImage_;

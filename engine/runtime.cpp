@@ -563,6 +563,15 @@ PictureRequest Runtime::pictureRequest(float width, float height, float drawnSca
     return {pixels(width), pixels(height), 0};
 }
 
+std::pair<int, int> Runtime::shownPixels(float width, float height, float drawnScale) const {
+    const bool scaledDown = drawnScale > 0 && drawnScale < 1;
+    const float shown = fit_.factor * (scaledDown ? drawnScale : 1.0f);
+    const auto pixels = [shown, scaledDown](float units) {
+        return std::max(1, static_cast<int>(scaledDown ? units * shown + 1e-3f : std::lround(units * shown)));
+    };
+    return {pixels(width), pixels(height)};
+}
+
 void Runtime::reportUnloadedPicture(const std::string& what, const std::string& file, Dir dir,
                                     const std::string& refusal) {
     const std::string message = "cannot load " + what + " '" + file + "'" + (refusal.empty() ? "" : ": " + refusal);
@@ -727,7 +736,7 @@ void Runtime::updateLayer(Layer& layer, Object& o, const Affine& world, bool opa
     const bool same = layer.drawn && changedAreas(layer.drawn->draws, draws, w, h).empty();
     if (!same) {
         backend_->drawInto(layer.target->id());
-        drawChanges(draws, layer.drawn);
+        drawLayerChanges(draws, layer.drawn);
         backend_->drawInto(0);
         layer.drawn = DrawnFrame{w, h, std::move(draws)};
         layerRedrawn_ = true;
@@ -756,31 +765,108 @@ void Runtime::drawFrame(bool withOverlay) {
 // Beyond this share of the output, one whole frame costs less than its parts.
 constexpr double kMostChangedShare = 0.6;
 
-void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
-    // A layer drawn again changes what its one draw shows.
-    if (!backend_->keepsFrame() || layerRedrawn_) return drawChanges(frame, std::nullopt);
-    drawChanges(frame, lastFrame_);
+// A renderer that clips its blits blends on the CPU, and each area it redraws
+// pays again for every layer beneath what changed there (a board, its faint
+// help picture, its frame, the placed pieces). The draws frames have begun
+// with alike for a few frames running are drawn once on the cleared output,
+// read back and kept as one opaque picture, which is then drawn in their
+// place, pixel for pixel what they drew.
+constexpr std::size_t kFewestFlattened = 3;
+constexpr int kFramesBeforeFlattening = 3;
+
+void Runtime::followLeadingDraws(const std::vector<RecordedDraw>& frame) {
+    if (flattened_ && (commonLeadingDraws(flattened_->draws, frame) < flattened_->draws.size() ||
+                       flattened_->picture->width() != backend_->outputWidth() ||
+                       flattened_->picture->height() != backend_->outputHeight()))
+        flattened_.reset();
+    const std::size_t leading = lastFrame_ ? commonLeadingDraws(lastFrame_->draws, frame) : 0;
+    leadingFrames_ = leading >= kFewestFlattened && leading == leadingDraws_ ? leadingFrames_ + 1 : 0;
+    leadingDraws_ = leading;
 }
 
-// Draws the frame over `before`, what the output (or layer) holds: only the
-// areas where the two differ, unless most of it changed.
-void Runtime::drawChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before) {
+// Draws the whole frame, keeping what its leading draws make; false when
+// there is nothing new to keep.
+bool Runtime::flattenLeadingDraws(const std::vector<RecordedDraw>& frame) {
+    // A renderer that clips even a turned draw exactly is a GPU's, which blends cheaply.
+    DrawCommand turned;
+    turned.angle = 45;
+    if (flattenRefused_ || !backend_->keepsFrame() || backend_->clipsExactly(turned)) return false;
+    if (leadingFrames_ < kFramesBeforeFlattening) return false;
+    if (flattened_ && flattened_->draws.size() >= leadingDraws_) return false;
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
-    std::vector<PixelRect> areas;
-    bool whole = !before || before->width != w || before->height != h;
-    if (!whole) {
-        areas = changedAreas(before->draws, frame, w, h,
-                             [this](const DrawCommand& c) { return backend_->clipsExactly(c); });
-        double changed = 0;
-        for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
-        whole = changed > kMostChangedShare * w * h;
+    backend_->beginFrame(0, 0, 0);
+    for (std::size_t i = 0; i < leadingDraws_; ++i) backend_->draw(frame[i].texture, frame[i].command);
+    const Bitmap drawn = backend_->readPixels(0, 0, w, h);
+    auto picture = drawn.width == w && drawn.height == h ? makeTexture(drawn) : nullptr;
+    if (!picture) {
+        flattenRefused_ = true;
+        flattened_.reset();
+    } else {
+        flattened_ = FlattenedDraws{{frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(leadingDraws_)},
+                                    std::move(picture)};
     }
-    if (whole) {
+    for (std::size_t i = leadingDraws_; i < frame.size(); ++i) backend_->draw(frame[i].texture, frame[i].command);
+    return true;
+}
+
+// The frame's draws, or in `area` those that meet it; the kept picture
+// stands in for the draws it holds.
+void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area) {
+    std::size_t from = 0;
+    if (flattened_) {
+        DrawCommand copy;
+        copy.srcW = copy.dstW = static_cast<float>(flattened_->picture->width());
+        copy.srcH = copy.dstH = static_cast<float>(flattened_->picture->height());
+        backend_->draw(flattened_->picture->id(), copy);
+        from = flattened_->draws.size();
+    }
+    for (std::size_t i = from; i < frame.size(); ++i)
+        if (!area || intersects(drawBounds(frame[i].command), *area))
+            backend_->draw(frame[i].texture, frame[i].command);
+}
+
+// The areas of the output (or a layer) to draw again over `before`, what it
+// holds; none when nothing changed, nullopt when the whole is drawn again.
+std::optional<std::vector<PixelRect>> Runtime::areasToDraw(const std::vector<RecordedDraw>& frame,
+                                                          const std::optional<DrawnFrame>& before) {
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    if (!before || before->width != w || before->height != h) return std::nullopt;
+    auto areas = changedAreas(before->draws, frame, w, h,
+                              [this](const DrawCommand& c) { return backend_->clipsExactly(c); });
+    double changed = 0;
+    for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
+    if (changed > kMostChangedShare * w * h) return std::nullopt;
+    return areas;
+}
+
+void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
+    followLeadingDraws(frame);
+    // A layer drawn again changes what its one draw shows.
+    const bool keeps = backend_->keepsFrame() && !layerRedrawn_;
+    const auto areas = areasToDraw(frame, keeps ? lastFrame_ : std::nullopt);
+    if (areas && areas->empty()) return;
+    if (flattenLeadingDraws(frame)) return;
+    if (!areas) {
+        backend_->beginFrame(0, 0, 0);
+        drawAll(frame, nullptr);
+        return;
+    }
+    for (const PixelRect& area : *areas) {
+        backend_->beginArea(area, 0, 0, 0);
+        drawAll(frame, &area);
+        backend_->endArea();
+    }
+}
+
+// The same into a layer, which keeps no picture of its leading draws.
+void Runtime::drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before) {
+    const auto areas = areasToDraw(frame, before);
+    if (!areas) {
         backend_->beginFrame(0, 0, 0);
         for (const RecordedDraw& d : frame) backend_->draw(d.texture, d.command);
         return;
     }
-    for (const PixelRect& area : areas) {
+    for (const PixelRect& area : *areas) {
         backend_->beginArea(area, 0, 0, 0);
         for (const RecordedDraw& d : frame)
             if (intersects(drawBounds(d.command), area)) backend_->draw(d.texture, d.command);

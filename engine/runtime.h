@@ -228,6 +228,11 @@ public:
     // times, needs on this screen. The game's own resources are made at the
     // sizes they are drawn, so they are always read whole.
     PictureRequest pictureRequest(float width, float height, float drawnScale, Dir dir) const;
+    // The pixels one of the game's own pictures is kept at when drawn at
+    // width x height content units, at most drawnScale times: its size at the
+    // screen's pixel factor, scaled down to the whole pixels the renderer
+    // gives the drawn size, never above its size at scale 1.
+    std::pair<int, int> shownPixels(float width, float height, float drawnScale = 1) const;
     // Says that a picture could not be loaded: an error of the program for
     // the game's own resources, a warning for the user's pictures.
     void reportUnloadedPicture(const std::string& what, const std::string& file, Dir dir, const std::string& refusal);
@@ -313,8 +318,13 @@ private:
     std::vector<RecordedDraw> recordFrame(bool withOverlay);
     struct DrawnFrame;
     void drawChanges(const std::vector<RecordedDraw>& frame);
-    void drawChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before);
+    std::optional<std::vector<PixelRect>> areasToDraw(const std::vector<RecordedDraw>& frame,
+                                                      const std::optional<DrawnFrame>& before);
+    void drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before);
     void keepDrawn(std::vector<RecordedDraw> frame);
+    void followLeadingDraws(const std::vector<RecordedDraw>& frame);
+    bool flattenLeadingDraws(const std::vector<RecordedDraw>& frame);
+    void drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area);
     void show(std::vector<RecordedDraw> frame);
     void advanceSprites(Object& o);
 
@@ -352,6 +362,16 @@ private:
     };
     std::map<const Object*, Layer> layers_;
     bool layerRedrawn_ = false;  // a layer was drawn again since the last frame shown
+    // The draws a frame began with for a while, drawn once and kept as one
+    // opaque picture, which stands in for them while frames begin alike.
+    struct FlattenedDraws {
+        std::vector<RecordedDraw> draws;
+        std::shared_ptr<Texture> picture;
+    };
+    std::optional<FlattenedDraws> flattened_;
+    std::size_t leadingDraws_ = 0;  // the last two frames began with this many alike
+    int leadingFrames_ = 0;         // for this many frames running
+    bool flattenRefused_ = false;   // the output cannot be read back
     std::unique_ptr<DecodeAhead> ahead_;   // made on first use; ends before the backend
     int errors_ = 0;
     bool exitRequested_ = false;

@@ -2,6 +2,7 @@
 // then, and the eyes on the camera of every empty slot blink at random.
 #include <random>
 
+#include "engine/runtime.h"
 #include "home/cameraeyes.h"
 #include "home/homescene.h"
 
@@ -22,7 +23,9 @@ int draw(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(she
 }  // namespace
 
 void HomeScene::makeEyesSheet() {
-    eyesSheet = eng::newImageSheet("cameraeyes.png", eng::Dir::Resource, cameraeyes::getSheet());
+    // Kept at the size the slots draw it; nothing is cut from it under a mask.
+    eyesSheet = eng::newImageSheet("cameraeyes.png", eng::Dir::Resource, cameraeyes::getSheet(),
+                                   eng::rt().fit().factor * cameraScale, eng::SheetPixels::Dropped);
     eyesSequences = {eng::SpriteSequence{"blink", blinkFrames, blinkMs, 1}};
 }
 

@@ -9,7 +9,7 @@
 #include "engine/capture.h"
 #include "engine/runtime.h"
 #include "home/homescene.h"
-#include "home/pushbutton.h"
+#include "shell/game.h"
 
 namespace title {
 
@@ -28,6 +28,10 @@ constexpr double captureDelayMs = 50;
 }  // namespace
 
 void HomeScene::buildCropView() {
+    startup = scope.guard([this](const eng::TouchEvent&) { return accept(); });
+}
+
+void HomeScene::buildCropParts() {
     // Each is placed by its top-left corner, which is also the point it turns about.
     const auto corner = [this](const char* file, float w, float h, float x, float y, const char* name) {
         auto image = addImage(file, w, h, x, y, 1, name);
@@ -39,11 +43,11 @@ void HomeScene::buildCropView() {
     acceptButton = corner("greencheck.png", 30, 30, 445, 282, "accept");
     slideHint = corner("twoway.png", 30, 30, 380, 16, "slidehint");
     cancelButton = corner("cancelbutton.png", 30, 30, 7, 282, "cancel");
-    startup = scope.guard([this](const eng::TouchEvent&) { return accept(); });
 }
 
 // Shown at once above everything; what was on the screen stays beneath.
 void HomeScene::showCropView(std::shared_ptr<eng::Image> picture, bool turned) {
+    if (!cropFrame) buildCropParts();
     cropPicture = std::move(picture);
     cropShown = true;
     if (turned) turnCropButtons();
@@ -162,7 +166,7 @@ bool HomeScene::saveCaptureWindow(const std::string& file) {
 // Only a press cancels; the button dims and stays so until the scene goes.
 bool HomeScene::onCancelTouch(const eng::TouchEvent& event) {
     if (event.phase != eng::Phase::Began) return true;
-    cancelButton->alpha = pressedAlpha;
+    cancelButton->alpha = shell::dimmedAlpha;
     removeCropListeners();
     homeRebuild();
     return true;

@@ -22,7 +22,6 @@ constexpr double advertFadeMs = 600;
 constexpr double hintFadeMs = 400;
 constexpr eng::Color hintColour{0.275f, 0.275f, 0.275f, 1};
 constexpr float hintSize = 12;
-constexpr float dimmed = 0.5f;
 // A gate fires in the frame in which its count passes this.
 constexpr int holdFrames = 100;
 
@@ -131,13 +130,13 @@ bool HomeScene::onGateTouch(HoldTouch& touch, eng::Object& control, eng::Text& h
                             void (HomeScene::*start)(), void (HomeScene::*end)()) {
     switch (holdEvent(touch, control, event)) {
         case HoldEvent::press:
-            setGateAlpha(control, dimmed);
+            setGateAlpha(control, shell::dimmedAlpha);
             fade(hint, 1, hintFadeMs);
             eng::rt().setFocus(&control);
             eng::rt().playSound(buttonclick);
             (this->*start)();
             break;
-        case HoldEvent::back: setGateAlpha(control, dimmed); break;
+        case HoldEvent::back: setGateAlpha(control, shell::dimmedAlpha); break;
         case HoldEvent::off: (this->*end)(); break;
         case HoldEvent::end:
             eng::rt().setFocus(nullptr);

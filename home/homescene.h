@@ -20,6 +20,8 @@
 namespace title {
 
 inline constexpr float stripY = 161;
+// The camera icon of an empty slot and the eyes on it are drawn at this scale.
+inline constexpr float cameraScale = 0.85f;
 
 // Fields of the module: they outlive a visit.
 extern int buttonclick;                 // the click sound of every push button
@@ -72,7 +74,9 @@ struct HomeScene {
     void buildFace();
     void buildBottomRow();
     void keepCaptionClear(const std::vector<eng::Text*>& lines, float buttonY);
+    std::vector<eng::Object*> stackingOrder() const;
     void stack();
+    void stackInPlace(const std::vector<eng::Object*>& made);
     void registerListeners();
     void startNoticeTimer();
     void showNotice();
@@ -120,8 +124,9 @@ struct HomeScene {
     std::array<int, shell::puzzleSlots> eyeCounters{};
     int blinkListener = 0;
 
-    // ---- settings panel (panel.cpp) ----
+    // ---- settings panel (panel.cpp), built when it first opens ----
     void buildPanel();
+    void attachPanelListeners();
     void buildPanelLabels();
     void fitPanelLabels();
     bool onSettingsButtonTouch(const eng::TouchEvent& event);
@@ -175,7 +180,7 @@ struct HomeScene {
     int adPictureCount = 0, adCloseCount = 0;
     int adPictureCounter = 0, adCloseCounter = 0;  // registered only while held
 
-    // ---- picture sources (sources.cpp) ----
+    // ---- picture sources (sources.cpp); the chooser is built when it opens ----
     void buildChooser();
     void attachChooserListeners();
     void startCreation();
@@ -195,8 +200,9 @@ struct HomeScene {
     std::shared_ptr<eng::Image> cameraButton, filmRollButton;
     std::shared_ptr<eng::Rect> pickerAnchor;
 
-    // ---- crop view (crop.cpp) ----
+    // ---- crop view (crop.cpp), built when it opens ----
     void buildCropView();
+    void buildCropParts();
     void showCropView(std::shared_ptr<eng::Image> picture, bool turned);
     void turnCropButtons();
     bool onPictureTouch(const eng::TouchEvent& event);

@@ -5,7 +5,7 @@
 
 #include "engine/runtime.h"
 #include "home/homescene.h"
-#include "home/pushbutton.h"
+#include "shell/pushbutton.h"
 #include "shell/textfit.h"
 
 namespace title {
@@ -13,12 +13,17 @@ namespace title {
 namespace {
 
 constexpr std::array<int, 5> pieceCounts{9, 12, 16, 20, 24};
-constexpr eng::Color labelColour{0.114f, 0.431f, 0.447f, 1};
 constexpr float labelY = 225;
 constexpr float helpShown = 0.3f;
 constexpr double panelFadeMs = 600;
 // The least room between two labels of the row, about a space at their size.
 constexpr float labelGap = 6;
+
+// The settings button, Save and the tiles act on a release anywhere, also of
+// a touch that began elsewhere, and take no touches while the panel fades.
+shell::ButtonRules panelButton(bool dims, bool fading) {
+    return {.dims = dims, .hitBox = false, .releaseOverActs = true, .busy = fading};
+}
 
 // Where the six labels stand (x; left edges for the count and pieces labels,
 // centres for the rest) and their font size, by language.
@@ -74,13 +79,28 @@ void HomeScene::buildPanel() {
                            static_cast<eng::Object*>(outlineSample.get())})
         o->alpha = 0;
     for (auto& o : countOutlines) o->alpha = 0;
+    std::vector<eng::Object*> made{piecesTile.get(), backgroundTile.get(), helpSample.get(), outlineTile.get(),
+                                   outlineSample.get(), countLabel.get(), piecesLabel.get(), backgroundLabel.get(),
+                                   backgroundValue.get(), outlineLabel.get(), outlineValue.get()};
+    for (auto& o : countOutlines) made.push_back(o.get());
+    stackInPlace(made);
+    attachPanelListeners();
+}
+
+void HomeScene::attachPanelListeners() {
+    scope.setTouchListener(*piecesTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*piecesTile, &HomeScene::stepPieceCount, e); });
+    scope.setTouchListener(*backgroundTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*backgroundTile, &HomeScene::flipHelp, e); });
+    scope.setTouchListener(*outlineTile,
+                           [this](const eng::TouchEvent& e) { return onTileTouch(*outlineTile, &HomeScene::flipOutline, e); });
 }
 
 void HomeScene::buildPanelLabels() {
     const LabelPlaces at = labelPlaces(language);
     const auto label = [&](const std::string& text, float x, float size, const std::string& name) {
         auto t = addText(text, "CoolveticaRg-Regular", size, x, labelY, name);
-        t->color = labelColour;
+        t->color = shell::headingColour;
         t->measure();
         t->alpha = 0;
         return t;
@@ -134,19 +154,22 @@ std::shared_ptr<eng::Image>& HomeScene::countOutline(int pieces) { return countO
 // fades in or out its controls take no touches, so no picture is left behind
 // the fades.
 bool HomeScene::onSettingsButtonTouch(const eng::TouchEvent& event) {
-    return homeButton(*settingsButton, {.dims = true, .busy = panelFading}, pressedControl, event, [this] { openPanel(); });
+    return shell::pushButton(*settingsButton, panelButton(true, panelFading), pressedControl, buttonclick, event,
+                             [this] { openPanel(); });
 }
 
 bool HomeScene::onSaveTouch(const eng::TouchEvent& event) {
-    return homeButton(*saveButton, {.dims = true, .busy = panelFading}, pressedControl, event, [this] { savePanel(); });
+    return shell::pushButton(*saveButton, panelButton(true, panelFading), pressedControl, buttonclick, event,
+                             [this] { savePanel(); });
 }
 
 bool HomeScene::onTileTouch(eng::Image& tile, void (HomeScene::*act)(), const eng::TouchEvent& event) {
-    return homeButton(tile, {.dims = false, .busy = panelFading}, pressedControl, event,
-                      [this, act] { (this->*act)(); });
+    return shell::pushButton(tile, panelButton(false, panelFading), pressedControl, buttonclick, event,
+                             [this, act] { (this->*act)(); });
 }
 
 void HomeScene::openPanel() {
+    if (!piecesTile) buildPanel();
     fadePanel(true);
     detachGalleryListeners();
 }

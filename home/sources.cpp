@@ -10,7 +10,7 @@
 #include "engine/device.h"
 #include "engine/runtime.h"
 #include "home/homescene.h"
-#include "home/pushbutton.h"
+#include "shell/pushbutton.h"
 
 namespace title {
 
@@ -30,7 +30,8 @@ constexpr float anchorX = 300, anchorY = 166, anchorWidth = 80, anchorHeight = 7
 
 }  // namespace
 
-// Made at alpha 0; start creation fades them in when stored pictures are allowed.
+// Made at alpha 0 when start creation fades them in (stored pictures allowed),
+// in their place in the stacking order.
 void HomeScene::buildChooser() {
     auto back = eng::newRect(group.get(), 0, 0, 568, 360);
     back->name = "woodback";
@@ -42,9 +43,11 @@ void HomeScene::buildChooser() {
     cameraButton = addImage("cam.png", 179, 136, 130, 160, 0.85f, "camerabutton");
     filmRollButton = addImage("filmroll.png", 181, 192, 340, 162, 0.5f, "filmroll");
     cameraButton->alpha = filmRollButton->alpha = 0;
+    stackInPlace({back.get(), cameraButton.get(), filmRollButton.get()});
+    attachChooserListeners();
 }
 
-// Live from the build to the chooser sweep; at alpha 0 they take no touches.
+// Live from the chooser's build to the chooser sweep.
 void HomeScene::attachChooserListeners() {
     scope.setTouchListener(*cameraButton, [this](const eng::TouchEvent& e) {
         return onChooserButtonTouch(*cameraButton, &HomeScene::useCameraButton, e);
@@ -67,6 +70,7 @@ void HomeScene::startCreation() {
 }
 
 void HomeScene::fadeInChooser() {
+    if (!cameraButton) buildChooser();
     if (auto back = woodback.get()) fade(*back, 1, chooserFadeMs);
     fade(*cameraButton, 1, chooserFadeMs);
     fade(*filmRollButton, 1, chooserFadeMs);
@@ -76,7 +80,8 @@ void HomeScene::fadeInChooser() {
 // picture can come while one is being framed.
 bool HomeScene::onChooserButtonTouch(eng::Image& button, void (HomeScene::*act)(), const eng::TouchEvent& event) {
     if (cropShown) return false;
-    return homeButton(button, {.dims = true, .hitBox = true}, pressedControl, event, [this, act] { (this->*act)(); });
+    return shell::pushButton(button, {.releaseOverActs = true}, pressedControl, buttonclick, event,
+                             [this, act] { (this->*act)(); });
 }
 
 void HomeScene::useCameraButton() {

@@ -16,7 +16,6 @@ constexpr float lastSlotLimit = 385;
 // The backdrop moves the strip further than the finger goes.
 constexpr float backdropDragFactor = 1.25f;
 constexpr double puzzleChangeDelayMs = 100;
-constexpr float dimmed = 0.5f;
 
 // Slot frames and photos are drawn at the slot photo's own 385 x 320 shape.
 constexpr float photoWidth = shell::slotPhotoWidth, photoHeight = shell::slotPhotoHeight;
@@ -26,7 +25,6 @@ constexpr float frameScale = 0.45f, sidewaysFrameScale = 0.374f;
 constexpr float pictureScale = 0.42f, sidewaysPictureScale = 0.349f;
 // A sideways photo lies turned -90 degrees; the gallery turns it back.
 constexpr float sidewaysTurn = 90;
-constexpr float cameraScale = 0.85f;
 // The eyes sit on the camera icon, right of and above the slot's centre.
 constexpr float eyesDx = 6, eyesDy = -19;
 
@@ -137,7 +135,7 @@ bool HomeScene::onSlotTouch(Slot& slot, const eng::TouchEvent& event) {
 }
 
 void HomeScene::pressSlot(Slot& slot, const eng::TouchEvent& event) {
-    setAlpha(slot, dimmed);
+    setAlpha(slot, shell::dimmedAlpha);
     slot.active = true;
     eng::rt().setFocus(slot.picture.get());
     scrollStep = 0;
@@ -147,7 +145,7 @@ void HomeScene::pressSlot(Slot& slot, const eng::TouchEvent& event) {
 
 // The strip follows the finger one to one, however far it is from the slot.
 void HomeScene::dragSlot(Slot& slot, const eng::TouchEvent& event) {
-    setAlpha(slot, dimmed);
+    setAlpha(slot, shell::dimmedAlpha);
     scrollStep = event.x - dragAnchor;
     dragAnchor = event.x;
     scroll(scrollStep);

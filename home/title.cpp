@@ -27,7 +27,6 @@ namespace {
 constexpr double noticeDelayMs = 1000;
 constexpr double rebuildDelayMs = 200;
 
-constexpr eng::Color parentsLabelColour{0.114f, 0.431f, 0.447f, 1};
 constexpr eng::Color captionColour{0.278f, 0.749f, 0.733f, 1};
 // The least room between a label and its neighbour, and the screen's edge; how far the settings
 // button's drawn rim reaches below its centre.
@@ -80,19 +79,18 @@ void HomeScene::fade(eng::Object& object, float to, double ms) {
 eng::GroupPtr HomeScene::build() {
     group = eng::newGroup();
     group->name = "title";
+    woodback = {};  // this visit's chooser is built when it opens
     readSettings();
     buildParentsButton();
     makeEyesSheet();
     buildStrip();
     buildFace();
-    buildChooser();
     buildAdvert();
     backdrop = shell::newBackdrop(*group, "titlepage.jpg");
     backdrop->name = "backdrop";
     buildCropView();
     buildHints();
     buildBottomRow();
-    buildPanel();
     buttonclick = scope.loadSound("button.wav");
     stack();
     if (advertShown) fadeInAdvert();
@@ -132,7 +130,7 @@ void HomeScene::buildParentsButton() {
     }
     auto label = addText(translated("Parents"), "CoolveticaRg-Regular", parentsLabelSize(language), x,
                          y - 7 + static_cast<float>(shell::globals().textfactor), "parentslabel");
-    label->color = parentsLabelColour;
+    label->color = shell::headingColour;
     label->xScale = label->yScale = 0.9f;
     label->measure();
     parentsLabel = label;
@@ -194,8 +192,9 @@ void HomeScene::keepCaptionClear(const std::vector<eng::Text*>& lines, float but
         for (eng::Text* line : lines) line->y -= pastBottom;
 }
 
-// Back to front: what covers what on every mode of the screen.
-void HomeScene::stack() {
+// Back to front: what covers what on every mode of the screen. The parts of
+// the modes not built yet are left out.
+std::vector<eng::Object*> HomeScene::stackingOrder() const {
     std::vector<eng::Object*> order;
     const auto add = [&order](const auto&... parts) { (order.push_back(parts.get()), ...); };
     add(backdrop, smile, faceEyes, faceEyesOver, banner, adText, adPicture, parentsButton, parentsLabel);
@@ -206,8 +205,32 @@ void HomeScene::stack() {
     add(backgroundTile, helpSample, outlineTile, outlineSample, parentsHint, caption, saveLabel, countLabel,
         piecesLabel, backgroundLabel, backgroundValue, outlineLabel, outlineValue, saveButton, adClose,
         woodback.get(), cameraButton, filmRollButton, pictureHint, closeHint);
-    for (eng::Object* o : order)
-        if (o) group->insert(o->shared_from_this());
+    std::erase(order, nullptr);
+    return order;
+}
+
+void HomeScene::stack() {
+    for (eng::Object* o : stackingOrder()) group->insert(o->shared_from_this());
+}
+
+// A mode's parts made after the build go where the stacking order has them:
+// beneath the first object that follows them in the order and stood in the
+// scene before them.
+void HomeScene::stackInPlace(const std::vector<eng::Object*>& made) {
+    const std::vector<eng::Object*> order = stackingOrder();
+    const auto isMade = [&made](const eng::Object* o) { return std::find(made.begin(), made.end(), o) != made.end(); };
+    const auto& kids = group->children();
+    const auto indexOf = [&kids](const eng::Object* o) {
+        return static_cast<std::size_t>(
+            std::find_if(kids.begin(), kids.end(), [o](const eng::ObjectPtr& k) { return k.get() == o; }) - kids.begin());
+    };
+    for (auto at = order.begin(); at != order.end(); ++at) {
+        if (!isMade(*at)) continue;
+        std::size_t index = kids.size();
+        for (auto next = at + 1; next != order.end() && index == kids.size(); ++next)
+            if (!isMade(*next)) index = indexOf(*next);
+        group->insertAt(index, (*at)->shared_from_this());
+    }
 }
 
 void HomeScene::registerListeners() {
@@ -215,13 +238,6 @@ void HomeScene::registerListeners() {
     attachGateListeners();
     attachGalleryListeners();
     scope.setTouchListener(*saveButton, [this](const eng::TouchEvent& e) { return onSaveTouch(e); });
-    attachChooserListeners();
-    scope.setTouchListener(*piecesTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*piecesTile, &HomeScene::stepPieceCount, e); });
-    scope.setTouchListener(*backgroundTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*backgroundTile, &HomeScene::flipHelp, e); });
-    scope.setTouchListener(*outlineTile,
-                           [this](const eng::TouchEvent& e) { return onTileTouch(*outlineTile, &HomeScene::flipOutline, e); });
 }
 
 // ---- the one-time notice ----
@@ -260,14 +276,13 @@ void HomeScene::listenerSweep() {
     detachGalleryListeners();
     scope.removeFrameListener(blinkListener);
     saveButton->clearTouchListener();
-    piecesTile->clearTouchListener();
-    backgroundTile->clearTouchListener();
-    outlineTile->clearTouchListener();
+    for (eng::Image* tile : {piecesTile.get(), backgroundTile.get(), outlineTile.get()})
+        if (tile) tile->clearTouchListener();
 }
 
 void HomeScene::chooserSweep() {
-    cameraButton->clearTouchListener();
-    filmRollButton->clearTouchListener();
+    for (eng::Image* button : {cameraButton.get(), filmRollButton.get()})
+        if (button) button->clearTouchListener();
 }
 
 void HomeScene::homeRebuild() {
@@ -285,53 +300,40 @@ void HomeScene::changeSceneAfter(double ms, const char* scene) {
 
 namespace {
 
-// Every picture of the build, at the size (content units) it is drawn at.
+// Every picture of the build, at the size (content units) and the largest
+// scale it is drawn at; the hidden modes make theirs when they open.
 struct HomePicture {
     const char* file;
-    float width, height;
+    float width, height, scale;
 };
 constexpr HomePicture kHomePictures[] = {
-    {"titlepage.jpg", shell::backdropWidth, shell::backdropHeight},
-    {"parentscircle.png", 145, 70},
-    {"smile.png", 27, 22},
-    {"eyes1.png", 27, 22},
-    {"eyes2.png", 27, 22},
-    {"puz2.jpg", 182, 148},
-    {"cam.png", 176, 136},
-    {"cam.png", 179, 136},
-    {"filmroll.png", 181, 192},
-    {"plain-banner.png", 273, 78},
-    {"ad1pic.jpg", 170, 144},
-    {"cancelbutton.png", 25, 25},
-    {"wood.png", 568, 360},
-    {"greencheck.png", 30, 30},
-    {"twoway.png", 30, 30},
-    {"cancelbutton.png", 30, 30},
-    {"settingsbutton.png", 57, 58},
-    {"backbutton.png", 63, 64},
-    {"puz2set.jpg", 168, 143},
-    {"blankpuz.png", 168, 143},
-    {"9outline.png", 388, 320},
-    {"12outline.png", 388, 320},
-    {"16outline.png", 388, 320},
-    {"20outline.png", 388, 320},
-    {"24outline.png", 388, 320},
+    {"titlepage.jpg", shell::backdropWidth, shell::backdropHeight, 1},
+    {"parentscircle.png", 145, 70, 0.9f},
+    {"smile.png", 27, 22, 1.1f},
+    {"eyes1.png", 27, 22, 1.1f},
+    {"eyes2.png", 27, 22, 1.1f},
+    {"puz2.jpg", 182, 148, 0.9f},
+    {"cam.png", 176, 136, 0.85f},
+    {"plain-banner.png", 273, 78, 1},
+    {"ad1pic.jpg", 170, 144, 0.5f},
+    {"cancelbutton.png", 25, 25, 0.7f},
+    {"settingsbutton.png", 57, 58, 0.7f},
+    {"backbutton.png", 63, 64, 0.8f},
 };
 
-void decodePictureAhead(const std::string& file, float width, float height) {
+void decodePictureAhead(const std::string& file, float width, float height, float scale) {
     auto& rt = eng::rt();
-    const float f = rt.fit().factor;
-    rt.decodeAhead(file, eng::Dir::Resource, static_cast<int>(std::lround(width * f)),
-                   static_cast<int>(std::lround(height * f)));
+    const auto [pw, ph] = rt.shownPixels(width, height, scale);
+    rt.decodeAhead(file, eng::Dir::Resource, pw, ph);
 }
 
 }  // namespace
 
 void decodeAhead() {
     const std::string& language = shell::globals().language;
-    for (const HomePicture& p : kHomePictures) decodePictureAhead(p.file, p.width, p.height);
-    decodePictureAhead("ad1-" + language + ".png", 365, 163);
-    if (language == "en") decodePictureAhead("parents-button-en.png", 138, 44);
+    for (const HomePicture& p : kHomePictures) decodePictureAhead(p.file, p.width, p.height, p.scale);
+    decodePictureAhead("ad1-" + language + ".png", 365, 163, 0.8f);
+    if (language == "en") decodePictureAhead("parents-button-en.png", 138, 44, 0.9f);
     eng::rt().decodeFileAhead("cameraeyes.png", eng::Dir::Resource, true);
 }
 

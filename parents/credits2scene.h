@@ -11,7 +11,7 @@
 #include "engine/box.h"
 #include "engine/display.h"
 #include "engine/scope.h"
-#include "parents/pushbutton.h"
+#include "shell/pushbutton.h"
 
 namespace credits2 {
 
@@ -45,14 +45,15 @@ struct CreditsScene {
 
     std::shared_ptr<eng::Image> backdrop, deleteButton, backButton, photoSwitch;
     std::shared_ptr<eng::Text> producedBy, illustratedBy, fullCredits, deleteLabel, switchLabel;
-    parents::PushButton backPush, deletePush, switchPush{false, true};
+    shell::PushButton backPush{{.actStaysDimmed = true}}, deletePush{{.actStaysDimmed = true}},
+        switchPush{{.dims = false, .releaseOverActs = true}};
 
     // ---- links of the store edition (links.cpp) ----
     void buildLinks();
     void buildTiles();
     void attachLinkListeners();
     void removeLinkListeners();
-    void listenAsButton(eng::Object& control, parents::PushButton& push, std::function<void()> act);
+    void listenAsButton(eng::Object& control, shell::PushButton& push, std::function<void()> act);
     void rate();
     void visitWebsite();
     void showMoreApps();
@@ -63,8 +64,8 @@ struct CreditsScene {
     std::shared_ptr<eng::Object> rateControl;  // the image in English, a text elsewhere
     std::shared_ptr<eng::Text> moreApps, moreArt, website;
     std::array<std::shared_ptr<eng::Image>, advertTiles> tiles;  // the Nook edition only
-    parents::PushButton ratePush, websitePush, moreAppsPush, moreArtPush;
-    std::array<parents::PushButton, advertTiles> tilePushes;
+    shell::PushButton ratePush, websitePush, moreAppsPush, moreArtPush;
+    std::array<shell::PushButton, advertTiles> tilePushes;
 
     // ---- shared by the parts ----
     std::shared_ptr<eng::Text> addText(const std::string& english, const std::string& font, float size, float x,

@@ -12,7 +12,7 @@
 #include "engine/box.h"
 #include "engine/runtime.h"
 #include "engine/scenes.h"
-#include "parents/pushbutton.h"
+#include "shell/pushbutton.h"
 #include "shell/textfit.h"
 #include "shell/game.h"
 #include "shell/hitbox.h"
@@ -26,7 +26,6 @@ namespace {
 constexpr float leftLimit = -1060, rightLimit = 100;
 constexpr double homeChangeDelayMs = 200;
 constexpr double placeholderFadeMs = 600;
-constexpr float dimmed = 0.5f;
 constexpr int yesButton = 1;
 
 // The slot photo's own shape, which is also a thumbnail's hit box.
@@ -37,7 +36,6 @@ constexpr float frameScale = 0.38f;
 constexpr eng::Color frameColour = shell::slotFrameColour;
 constexpr float thumbnailScale = 0.35f;
 constexpr float emptyWidth = 182, emptyHeight = 148, emptyScale = 0.75f;
-constexpr eng::Color headingColour{0.114f, 0.431f, 0.447f, 1};
 constexpr float titleClearance = 4;
 
 // Two slots a column: odd slots in the top row, even ones below.
@@ -64,7 +62,7 @@ struct DeleteScene {
     std::array<Slot, shell::puzzleSlots> slots;
     std::shared_ptr<eng::Image> backdrop, backArrow;
     std::shared_ptr<eng::Text> title;
-    parents::PushButton backPush{true, true};
+    shell::PushButton backPush{{.releaseOverActs = true, .actStaysDimmed = true}};
 
     // Scroll and tap state.
     float dragAnchor = 0;
@@ -133,7 +131,7 @@ struct DeleteScene {
         backArrow = shell::placedImage(*group, "arrowwhite.png", 63, 64, 460, 20, 0.6f, "backarrow");
         title = eng::newText(group.get(), shell::translate("Delete A Puzzle", language), 240, 20,
                              "CoolveticaRg-Regular", 38);
-        title->color = headingColour;
+        title->color = shell::headingColour;
         title->name = "title";
         // Clear of the back arrow, and as far from the other edge.
         const float arrowLeft = backArrow->x - backArrow->width * backArrow->xScale / 2 - titleClearance;
@@ -215,7 +213,7 @@ struct DeleteScene {
         const bool inside = shell::withinBox(thumbnail.x, thumbnail.y, photoWidth, photoHeight, e.x, e.y);
         switch (e.phase) {
             case eng::Phase::Began:
-                thumbnail.alpha = dimmed;
+                thumbnail.alpha = shell::dimmedAlpha;
                 slot.active = true;
                 eng::rt().setFocus(&thumbnail);
                 anchorAt(e.x);
@@ -224,7 +222,7 @@ struct DeleteScene {
             case eng::Phase::Moved:
                 if (!slot.active) return false;
                 // Off the hit box the anchor stays, so the first move back scrolls the whole way.
-                thumbnail.alpha = inside ? dimmed : 1.0f;
+                thumbnail.alpha = inside ? shell::dimmedAlpha : 1.0f;
                 if (inside) dragTo(e.x);
                 return true;
             case eng::Phase::Ended:

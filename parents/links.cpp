@@ -94,12 +94,9 @@ void CreditsScene::buildTiles() {
 }
 
 // A release inside first restores the control, then acts.
-void CreditsScene::listenAsButton(eng::Object& control, parents::PushButton& push, std::function<void()> act) {
+void CreditsScene::listenAsButton(eng::Object& control, shell::PushButton& push, std::function<void()> act) {
     scope.setTouchListener(control, [this, &control, &push, act = std::move(act)](const eng::TouchEvent& e) {
-        return push.touch(control, clickSound, e, [&control, &act] {
-            control.alpha = 1;
-            act();
-        });
+        return push.touch(control, clickSound, e, act);
     });
 }
 

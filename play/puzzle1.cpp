@@ -19,6 +19,7 @@
 #include "play/piecesheet.h"
 #include "play/rewardeffects.h"
 #include "shell/game.h"
+#include "shell/pushbutton.h"
 
 namespace puzzle1 {
 
@@ -42,7 +43,6 @@ constexpr int kMostUnplacedForFade = 12;
 constexpr int kMostRewardItems = 20;
 constexpr double kLeaveDelayMs = 200;
 constexpr double kRandomizeFadeMs = 400;
-constexpr float kDimmed = 0.5f;
 // Pieces cut a frame while the scene fades in: 24 take 4 of its 30 frames.
 constexpr int kPiecesCutPerFrame = 6;
 
@@ -77,13 +77,11 @@ float drawAngle() {
     return a < 360 ? static_cast<float>(a) : 0.0f;
 }
 
-bool insideHitBox(const eng::Object& o, float x, float y) {
-    return x >= o.x - o.width / 2 && x <= o.x + o.width / 2 && y >= o.y - o.height / 2 && y <= o.y + o.height / 2;
-}
-
+// Kept no larger than it is drawn at the scale.
 std::shared_ptr<eng::Image> addImage(eng::Group& group, const std::string& file, float width, float height,
-                                     const std::string& name, eng::Dir dir = eng::Dir::Resource) {
-    auto image = eng::newImage(&group, file, width, height, dir);
+                                     const std::string& name, float scale = 1) {
+    auto image = eng::newImage(&group, file, width, height, eng::Dir::Resource, scale);
+    image->xScale = image->yScale = scale;
     image->name = name;
     return image;
 }
@@ -107,11 +105,12 @@ eng::ImageSheetData imageSheetData(const play::PieceSheet& sheet) {
 struct ScenePicture {
     const char* file;
     float width, height;
+    float scale = 1;
 };
 constexpr ScenePicture kBoard{"back.jpg", 387, 322};
 constexpr ScenePicture kFrame{"puzzleback2.png", shell::backdropWidth, shell::backdropHeight};
-constexpr ScenePicture kBackArrow{"arrowwhite.png", 63, 64};
-constexpr ScenePicture kRandomize{"randomize.png", 36, 33};
+constexpr ScenePicture kBackArrow{"arrowwhite.png", 63, 64, 0.5f};
+constexpr ScenePicture kRandomize{"randomize.png", 36, 33, 0.8f};
 constexpr ScenePicture kStar{"star.png", 32, 32}, kBubble{"bubble.png", 32, 32};
 constexpr float kOutlineWidth = 388, kOutlineHeight = 320;
 
@@ -130,11 +129,10 @@ int pieceCountIn(const eng::Box& settings) {
     return play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
 }
 
-void decodePictureAhead(const std::string& file, float width, float height) {
+void decodePictureAhead(const ScenePicture& p) {
     auto& rt = eng::rt();
-    const float f = rt.fit().factor;
-    rt.decodeAhead(file, eng::Dir::Resource, static_cast<int>(std::lround(width * f)),
-                   static_cast<int>(std::lround(height * f)));
+    const auto [width, height] = rt.shownPixels(p.width, p.height, p.scale);
+    rt.decodeAhead(p.file, eng::Dir::Resource, width, height);
 }
 
 // The play scene of one visit: its state, and its handlers as members. Its
@@ -183,7 +181,7 @@ struct PlayScene {
     std::shared_ptr<eng::Texture> rewardPicture;
     int nextRewardIndex = 1;
 
-    bool backArrowPressed = false, randomizePressed = false;
+    eng::Object *backArrowPressed = nullptr, *randomizePressed = nullptr;
     int frameListener = 0, waitForFadeListener = 0;
 
     Piece& piece(int k) { return pieces[static_cast<std::size_t>(k - 1)]; }
@@ -363,16 +361,14 @@ struct PlayScene {
     }
 
     std::shared_ptr<eng::Image> makeRandomizeButton() {
-        auto button = addImage(*group, kRandomize.file, kRandomize.width, kRandomize.height, "randomize");
+        auto button = addImage(*group, kRandomize.file, kRandomize.width, kRandomize.height, "randomize", kRandomize.scale);
         button->x = 43, button->y = 306;
-        button->xScale = button->yScale = 0.8f;
         button->alpha = pieceCount < 13 ? 0.0f : 1.0f;
         return button;
     }
 
     std::shared_ptr<eng::Image> makeBackArrow() {
-        auto arrow = addImage(*group, kBackArrow.file, kBackArrow.width, kBackArrow.height, "backarrow");
-        arrow->xScale = arrow->yScale = 0.5f;
+        auto arrow = addImage(*group, kBackArrow.file, kBackArrow.width, kBackArrow.height, "backarrow", kBackArrow.scale);
         if (sideways) {
             arrow->rotation = -90;
             arrow->x = 443, arrow->y = 19;
@@ -384,9 +380,8 @@ struct PlayScene {
 
     void loadRewardPicture() {
         const ScenePicture& p = stars() ? kStar : kBubble;
-        const float f = eng::rt().fit().factor;
-        rewardPicture = eng::rt().loadTextureShownAt(p.file, eng::Dir::Resource, static_cast<int>(std::lround(p.width * f)),
-                                                     static_cast<int>(std::lround(p.height * f)));
+        const auto [width, height] = eng::rt().shownPixels(p.width, p.height, p.scale);
+        rewardPicture = eng::rt().loadTextureShownAt(p.file, eng::Dir::Resource, width, height);
     }
 
     void setUpParticles() {
@@ -505,50 +500,18 @@ struct PlayScene {
 
     // ---- buttons ----
 
-    // A press dims the button and takes the touch; only that touch acts, on
-    // a release inside the hit box. A press goes to nothing beneath.
-    template <class Act>
-    bool pushButton(eng::Image& button, bool& pressed, const eng::TouchEvent& e, bool dims, Act act) {
-        switch (e.phase) {
-            case eng::Phase::Began:
-                pressed = true;
-                if (dims) button.alpha = kDimmed;
-                eng::rt().setFocus(&button);
-                eng::rt().playSound(clickSound);
-                return true;
-            case eng::Phase::Moved:
-                if (!pressed) return false;
-                if (dims) button.alpha = insideHitBox(button, e.x, e.y) ? kDimmed : 1.0f;
-                return true;
-            case eng::Phase::Ended:
-            case eng::Phase::Cancelled: {
-                if (!pressed) return false;
-                pressed = false;
-                eng::rt().setFocus(nullptr);
-                const bool acts = e.phase == eng::Phase::Ended && insideHitBox(button, e.x, e.y);
-                act(acts);
-                return true;
-            }
-        }
-        return false;
-    }
-
+    // Only the touch that pressed a button acts, on a release inside its hit
+    // box; a press goes to nothing beneath.
     bool onBackArrowTouch(const eng::TouchEvent& e) {
-        return pushButton(*backArrow, backArrowPressed, e, true, [this](bool acts) {
-            if (acts)
-                leave();  // the arrow stays dimmed
-            else
-                backArrow->alpha = 1;
-        });
+        return shell::pushButton(*backArrow, {.actStaysDimmed = true}, backArrowPressed, clickSound, e,
+                                 [this] { leave(); });
     }
 
     // Once its fade has begun the tween owns the button's alpha, so a press
     // can no longer bring it back.
     bool onRandomizeTouch(const eng::TouchEvent& e) {
-        return pushButton(*randomizeButton, randomizePressed, e, !fadeDone, [this](bool acts) {
-            if (acts) randomize();
-            if (!fadeDone) randomizeButton->alpha = 1;
-        });
+        return shell::pushButton(*randomizeButton, {.dims = !fadeDone}, randomizePressed, clickSound, e,
+                                 [this] { randomize(); });
     }
 
     // ---- drag and snap ----
@@ -793,8 +756,8 @@ struct PlayScene {
 void decodeAhead() {
     const int count = pieceCountIn(*eng::Box::open("settings"));
     const play::PieceSet set = play::pieceSetFor(eng::rt().contentScale());
-    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize}) decodePictureAhead(p.file, p.width, p.height);
-    decodePictureAhead(outlineFile(count), kOutlineWidth, kOutlineHeight);
+    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize}) decodePictureAhead(p);
+    decodePictureAhead({outlineFile(count).c_str(), kOutlineWidth, kOutlineHeight});
     for (int k = 1; k <= count; ++k) eng::rt().decodeMaskAhead(maskFile(count, k, set));
     if (!eng::rt().backend().supportsBlend(eng::Blend::Subtract))
         for (const char* file : kBurstPictures) eng::rt().decodeFileAhead(file, eng::Dir::Resource, true);

@@ -27,6 +27,11 @@ std::string slotPhotoName(int slot);
 inline constexpr float slotPhotoWidth = 385, slotPhotoHeight = 320;
 // The dark frame a slot's photo sits in, on the home strip and in the delete scene.
 inline constexpr eng::Color slotFrameColour{0.282f, 0.294f, 0.294f, 1};
+// A pressed button, a held gate, a slot or thumbnail under the finger.
+inline constexpr float dimmedAlpha = 0.5f;
+// The dark teal of headings and labels: the settings panel's, the delete
+// scene's title, the parents' label.
+inline constexpr eng::Color headingColour{0.114f, 0.431f, 0.447f, 1};
 
 // A slot or thumbnail is tapped when the release lies less than this sideways from the press.
 inline constexpr float tapTolerance = 10;

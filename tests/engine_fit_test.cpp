@@ -83,3 +83,54 @@ TEST(Fit, MissingVariantFallsBackToThePlainFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own pictures are kept at the size they are drawn: scaled down,
+// at the whole pixels of their drawn size; never above their size at scale 1.
+TEST(Fit, AResourcePictureIsKeptNoLargerThanItIsDrawn) {
+    HeadlessApp probe(1440, 960);  // 3 pixels a unit, the @4x variant
+    const auto res = probe.root() / "res";
+    std::filesystem::create_directories(res);
+    ASSERT_TRUE(eng::sdl::savePngFile(eng::Bitmap(1552, 1280), (res / "outline@4x.png").string()));
+    eng::setDirectories(eng::defaultDirectories(res, probe.root()));
+    struct Case {
+        float scale;
+        int width, height;
+    };
+    const Case cases[] = {{1, 1164, 960}, {0.37f, 430, 355}, {0.5f, 582, 480}, {1.1f, 1164, 960}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        auto image = eng::newImage(nullptr, "outline.png", 388, 320, eng::Dir::Resource, c.scale);
+        ASSERT_TRUE(image->texture);
+        EXPECT_EQ(image->texture->width(), c.width);
+        EXPECT_EQ(image->texture->height(), c.height);
+        // Drawn at its size and scale whatever its pixels.
+        EXPECT_FLOAT_EQ(image->width, 388);
+        EXPECT_FLOAT_EQ(image->srcW, static_cast<float>(c.width));
+    }
+    EXPECT_EQ(probe.rt().errorCount(), 0);
+}
+
+// A sheet nothing is cut from under a mask keeps its texture and no pixels.
+TEST(Fit, ASheetKeepsItsPixelsOnlyWhenAsked) {
+    HeadlessApp probe(1440, 960);
+    const auto res = probe.root() / "res";
+    std::filesystem::create_directories(res);
+    ASSERT_TRUE(eng::sdl::savePngFile(eng::Bitmap(1024, 1024), (res / "sheet@4x.png").string()));
+    eng::setDirectories(eng::defaultDirectories(res, probe.root()));
+    eng::ImageSheetData data;
+    data.frames.push_back({0, 0, 128, 128});
+    data.sheetContentWidth = data.sheetContentHeight = 256;
+    const auto kept = eng::newImageSheet("sheet.png", eng::Dir::Resource, data);
+    const auto dropped = eng::newImageSheet("sheet.png", eng::Dir::Resource, data, 3 * 0.85f, eng::SheetPixels::Dropped);
+    ASSERT_TRUE(kept && dropped && kept->texture && dropped->texture);
+    EXPECT_TRUE(kept->pixels);
+    EXPECT_FALSE(dropped->pixels);
+    EXPECT_EQ(dropped->texture->width(), 653);  // 256 units drawn at 0.85 on 3 pixels a unit
+    auto frame = eng::newImage(nullptr, dropped, 1);
+    EXPECT_FLOAT_EQ(frame->width, 128);
+    EXPECT_NEAR(frame->srcW, 653 / 2.0f, 0.5f);
+}
+
+}  // namespace

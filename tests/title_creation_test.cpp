@@ -102,7 +102,7 @@ protected:
     }
 
     eng::Image* cropPicture() { return dynamic_cast<eng::Image*>(named("croppicture")); }
-    bool cropShown() { return cropPicture() && must("cropframe").visible; }
+    bool cropShown() { return cropPicture() && named("cropframe") && must("cropframe").visible; }
 
     // Press, moves and release, a frame each.
     void slide(float fromX, std::initializer_list<float> toXs, float y = kCameraY) {
@@ -142,7 +142,8 @@ TEST_F(Creation, WithoutStoredPicturesATapOnAnEmptySlotOpensTheCameraAtOnce) {
     EXPECT_EQ(rt().frameListenerCount(), 0u) << "the blinking and the gate's counter are swept";
     EXPECT_FALSE(must("slot3").hasTouchListener());
     EXPECT_FALSE(must("settingsbutton").hasTouchListener());
-    EXPECT_FLOAT_EQ(must("woodback").alpha, 0);
+    for (const char* part : {"woodback", "camerabutton", "filmroll"})
+        EXPECT_EQ(named(part), nullptr) << part << ": no chooser is built";
     app->frames(1);
     ASSERT_TRUE(cropShown());
     // Above everything, in this order; the gallery stays beneath.
@@ -170,7 +171,7 @@ TEST_F(Creation, WithStoredPicturesTheChooserFadesInAndNothingElseReacts) {
     app->frames(10);
     EXPECT_EQ(playBuilds, 0);
     EXPECT_EQ(titleBuilds, 1);
-    EXPECT_FLOAT_EQ(must("piecestile").alpha, 0);
+    EXPECT_EQ(named("piecestile"), nullptr) << "the panel never opened";
     EXPECT_EQ(clicks(), 0);
 
     const int before = clicks();
@@ -717,7 +718,7 @@ TEST_F(Creation, AcceptActsOnTheFirstEventThatReachesItOnceAndWithoutAClick) {
     EXPECT_TRUE(fs::exists(photoFile(2)));
     EXPECT_FALSE(must("slidehint").visible);
     EXPECT_FALSE(eng::activityIndicatorShown());
-    EXPECT_FALSE(must("camerabutton").hasTouchListener()) << "the chooser sweep";
+    EXPECT_EQ(named("camerabutton"), nullptr) << "without stored pictures no chooser is built";
     EXPECT_EQ(rt().loadedSoundCount(), 0u);
     tap(460, 297);
     EXPECT_FALSE(eng::activityIndicatorShown()) << "a later touch finds no accept";
@@ -743,8 +744,7 @@ TEST_F(Creation, CancelActsOnlyOnAPressAndStoresOnlyTheStripPosition) {
     touch(eng::Phase::Began, 20, 295);
     EXPECT_FLOAT_EQ(must("cancel").alpha, 0.5f);
     EXPECT_EQ(clicks(), clicksBefore);
-    for (const char* name : {"accept", "cancel", "croppicture", "camerabutton", "filmroll"})
-        EXPECT_FALSE(must(name).hasTouchListener()) << name;
+    for (const char* name : {"accept", "cancel", "croppicture"}) EXPECT_FALSE(must(name).hasTouchListener()) << name;
     EXPECT_EQ(rt().loadedSoundCount(), 0u);
     nlohmann::json expected = before;
     expected["puzzlepick"] = 2;
@@ -773,6 +773,9 @@ TEST_F(Creation, TheChoosersButtonsIgnoreTouchesWhileTheCropViewIsShown) {
     touch(eng::Phase::Began, 65, kCameraY);
     touch(eng::Phase::Moved, 460, 297);
     EXPECT_TRUE(eng::activityIndicatorShown());
+    app->frames(2);
+    for (const char* name : {"camerabutton", "filmroll"})
+        EXPECT_FALSE(must(name).hasTouchListener()) << name << ": the chooser sweep";
 }
 
 // ---- a photo that cannot be written ----

@@ -188,6 +188,7 @@ TEST_F(SettingsPanel, TheLabelsStandWhereTheirLanguagePutsThem) {
             o.language = language;
             o.extra = {{"numberofpieces", 16}, {"outline", false}};
             openHome(o);
+            openPanel();
             struct Label {
                 const char* name;
                 float x, size;

@@ -158,7 +158,7 @@ TEST_F(HomeStrip, ATapOnAFilledSlotSavesPickAndPlaceSweepsTheListenersAndOpensTh
     const nlohmann::json box = savedBox();
     EXPECT_EQ(box["puzzlepick"], 3);
     EXPECT_EQ(box["puzzleplace"], -150);
-    for (const char* name : {"slot1", "slot2", "settingsbutton", "backdrop", "savebutton", "piecestile"})
+    for (const char* name : {"slot1", "slot2", "settingsbutton", "backdrop", "savebutton"})
         EXPECT_FALSE(must(name).hasTouchListener()) << name << ": the listeners go before the change";
     EXPECT_EQ(rt().frameListenerCount(), 0u) << "the blinking and the gate's counter stop";
     EXPECT_EQ(clicks(), clicksBefore) << "slots make no sound";

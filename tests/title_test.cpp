@@ -16,7 +16,13 @@ namespace {
 
 using HomeScene = HomeFixture;
 
-std::vector<std::string> expectedLayers(const std::map<int, bool>& filled) {
+// The parts of the modes that open later (the crop view, the settings panel,
+// the source chooser) are built when they open.
+struct Built {
+    bool panel = false, chooser = false;
+};
+
+std::vector<std::string> expectedLayers(const std::map<int, bool>& filled, Built built = {}) {
     std::vector<std::string> names{"backdrop", "smile", "eyes1", "eyes2", "banner", "adtext", "adpicture",
                                    "parentsbutton", "parentslabel"};
     for (int n = 1; n <= 20; ++n) {
@@ -28,19 +34,25 @@ std::vector<std::string> expectedLayers(const std::map<int, bool>& filled) {
             names.push_back("cameraeyes" + s);
         }
     }
-    for (const char* name : {"cropframe", "accept", "slidehint", "cancel", "settingsbutton", "piecestile",
-                             "countoutline9", "countoutline12", "countoutline16", "countoutline20", "countoutline24",
-                             "backgroundtile", "helpsample", "outlinetile", "outlinesample", "parentshint", "caption",
-                             "savelabel", "countlabel", "pieceslabel", "backgroundlabel", "backgroundvalue",
-                             "outlinelabel", "outlinevalue", "savebutton", "adclose", "woodback", "camerabutton",
-                             "filmroll", "picturehint", "closehint"})
-        names.push_back(name);
+    const std::vector<std::string> panelTiles{"piecestile", "countoutline9", "countoutline12", "countoutline16",
+                                              "countoutline20", "countoutline24", "backgroundtile", "helpsample",
+                                              "outlinetile", "outlinesample"};
+    const std::vector<std::string> panelLabels{"countlabel", "pieceslabel", "backgroundlabel",
+                                               "backgroundvalue", "outlinelabel", "outlinevalue"};
+    const auto add = [&names](const std::vector<std::string>& more) { names.insert(names.end(), more.begin(), more.end()); };
+    add({"settingsbutton"});
+    if (built.panel) add(panelTiles);
+    add({"parentshint", "caption", "savelabel"});
+    if (built.panel) add(panelLabels);
+    add({"savebutton", "adclose"});
+    if (built.chooser) add({"woodback", "camerabutton", "filmroll"});
+    add({"picturehint", "closehint"});
     return names;
 }
 
-// Every mode's objects are made at once, in one stacking order; the advert
-// flag only places the bottom row and decides whether the banner fades in.
-TEST_F(HomeScene, EveryObjectOfEveryModeIsBuiltInTheStackingOrder) {
+// The home screen's objects are made in one stacking order; the advert flag
+// only places the bottom row and decides whether the banner fades in.
+TEST_F(HomeScene, EveryObjectOfTheHomeScreenIsBuiltInTheStackingOrder) {
     struct Case {
         const char* name;
         bool advert, other;
@@ -70,13 +82,34 @@ TEST_F(HomeScene, EveryObjectOfEveryModeIsBuiltInTheStackingOrder) {
         EXPECT_FLOAT_EQ(must("savebutton").y, 269);
         EXPECT_FLOAT_EQ(must("parentshint").x, c.parentsX + 2);
         EXPECT_FLOAT_EQ(must("parentshint").y, 240);
-        // The other modes wait hidden or invisible.
-        for (const char* name : {"cropframe", "accept", "slidehint", "cancel"}) EXPECT_FALSE(must(name).visible) << name;
-        for (const char* name : {"savebutton", "savelabel", "piecestile", "countoutline9", "woodback", "camerabutton",
-                                 "filmroll", "picturehint", "closehint", "parentshint"})
+        // The other modes wait unbuilt, or invisible.
+        for (const char* name : {"cropframe", "accept", "piecestile", "countoutline9", "countlabel", "woodback",
+                                 "camerabutton"})
+            EXPECT_EQ(named(name), nullptr) << name;
+        for (const char* name : {"savebutton", "savelabel", "picturehint", "closehint", "parentshint"})
             EXPECT_FLOAT_EQ(must(name).alpha, 0) << name;
         EXPECT_EQ(rt().errorCount(), 0);
     }
+}
+
+// The settings panel and the source chooser, built when they open, take
+// their places in the stacking order, beneath what covers them.
+TEST_F(HomeScene, AModeBuiltWhenItOpensStandsInTheStackingOrder) {
+    HomeOptions o;
+    o.filled = {{1, false}};
+    o.extra = {{"photoaccess", true}};
+    openHome(o);
+    tap(35, 270);  // the settings button
+    app->frames(20);
+    EXPECT_EQ(layers(), expectedLayers(o.filled, {.panel = true}));
+    EXPECT_FLOAT_EQ(must("piecestile").alpha, 1);
+    tap(34, 269);  // Save
+    app->frames(20);
+    tap(300, kStripY);  // empty slot 2
+    app->frames(20);
+    EXPECT_EQ(layers(), expectedLayers(o.filled, {.panel = true, .chooser = true}));
+    EXPECT_FLOAT_EQ(must("camerabutton").alpha, 1);
+    EXPECT_EQ(rt().errorCount(), 0);
 }
 
 TEST_F(HomeScene, TheBannerFadesInOverSixHundredMilliseconds) {

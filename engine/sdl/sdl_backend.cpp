@@ -292,7 +292,12 @@ public:
             drawTurned(t, src, c);
             return;
         }
-        SDL_RenderCopyExF(renderer_, t, &src, &dst, c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+        // An unturned, unmirrored draw is a plain (scaled) copy; the software
+        // renderer would take even that through its turning path.
+        if (c.angle == 0 && flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, t, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, t, &src, &dst, c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
 
     void drawTurned(SDL_Texture* t, const SDL_Rect& src, const DrawCommand& c) {
