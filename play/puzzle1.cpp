@@ -43,8 +43,11 @@ constexpr int kMostUnplacedForFade = 12;
 constexpr int kMostRewardItems = 20;
 constexpr double kLeaveDelayMs = 200;
 constexpr double kRandomizeFadeMs = 400;
-// Pieces cut a frame while the scene fades in: 24 take 4 of its 30 frames.
+// Pieces cut a frame while the scene fades in, from its third frame on (the
+// frame of the build and the first that draws the scene carry enough):
+// 24 take frames 3 to 6 of its 30.
 constexpr int kPiecesCutPerFrame = 6;
+constexpr int kFramesBeforeCutting = 2;
 
 // Per-frame piece motion, in content units and in units of the display scale.
 constexpr float kGlideStep = 15, kCreepStep = 1;
@@ -162,6 +165,7 @@ struct PlayScene {
     std::vector<Piece> pieces;  // piece k at index k - 1
     std::vector<std::shared_ptr<const eng::Mask>> uncutMasks;  // piece k's at index k - 1, until cut
     int nextCut = 1;
+    int framesSeen = 0;
     int cutListener = 0;
 
     bool handFree = true;
@@ -313,8 +317,7 @@ struct PlayScene {
 
     // The pieces stand in the display list from the build on; each is cut
     // from the photo by its mask (and shows) in the first frames of the fade
-    // in, a few a frame, so that the frame of the build does not stall on
-    // every cut. The scene is still transparent then and takes no input.
+    // in, a few a frame, so that no frame of the change stalls on every cut. The scene is still transparent then and takes no input.
     void buildPieces(const std::shared_ptr<eng::ImageSheet>& sheet) {
         const play::PieceTable& table = play::pieceTable(pieceCount);
         uncutMasks = loadMasks();
@@ -335,6 +338,7 @@ struct PlayScene {
     }
 
     void cutSomePieces() {
+        if (++framesSeen <= kFramesBeforeCutting) return;
         const play::PieceTable& table = play::pieceTable(pieceCount);
         const auto factor = static_cast<float>(pieceSet.sheetFactor);
         for (int n = 0; n < kPiecesCutPerFrame && nextCut <= pieceCount; ++n, ++nextCut) {
