@@ -151,7 +151,9 @@ void timeCut(TimedBackend& backend) {
 
 // The first visit of a run whose start-up asked for the play scene's art
 // ahead, after a home screen shown at 30 frames a second until the worker
-// was done.
+// was done: the build alone, the whole frame of the change as the loop runs
+// it (the build, its textures, drawing the first frame of the fade), and the
+// worst frame of the fade that follows.
 void timeFirstBuildAfterDecodingAhead() {
     playbench::BenchApp app(1440, 960);
     app.prepareSlot(kPieces, 1540, 1280);
@@ -163,13 +165,31 @@ void timeFirstBuildAfterDecodingAhead() {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(app.rt().frameMs()));
     }
     const double aheadMs = msSince(asked);
+    // The change made by a timer within a frame, as the home screen's tap makes it.
+    double buildMs = 0;
+    app.rt().performWithDelay(0, [&] {
+        const auto t = Clock::now();
+        if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
+        buildMs = msSince(t);
+    });
     const auto t = Clock::now();
-    if (!app.rt().scenes().change("puzzle1")) throw std::runtime_error("the play scene did not open");
-    const double ms = msSince(t);
-    std::printf("first build after decoding ahead (worker done in %.0f ms, %d frames of home screen):\n", aheadMs,
+    app.rt().step();
+    const double changeFrameMs = msSince(t);
+    double worstFadeMs = 0;
+    while (app.rt().scenes().changing()) {
+        const auto f = Clock::now();
+        app.rt().step();
+        worstFadeMs = std::max(worstFadeMs, msSince(f));
+    }
+    const double target = 2 * app.rt().frameMs();
+    std::printf("first visit after decoding ahead (worker done in %.0f ms, %d frames of home screen):\n", aheadMs,
                 frames);
-    std::printf("                                                         %7.2f ms  (target %.0f ms)\n", ms,
-                2 * app.rt().frameMs());
+    std::printf("  the build alone:                                       %7.2f ms  (target %.0f ms)\n", buildMs,
+                target);
+    std::printf("  the change's frame: build, textures, first frame drawn %7.2f ms  (target %.0f ms)\n",
+                changeFrameMs, target);
+    std::printf("  the worst frame of the fade, software renderer:        %7.2f ms  (target %.0f ms)\n", worstFadeMs,
+                target);
 }
 
 // Builds, cuts and the first entries of runs: each with its own runtime,

@@ -31,6 +31,12 @@ void setAppOptions(const AppOptions& options);
 // returns the exit code to leave with.
 std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& out);
 
+// The windowed loop, until the runtime is asked to exit. afterFrame, when
+// given, hears after each frame how long it kept the loop busy (input, the
+// frame's steps, drawing and showing it, in ms) and whether it was shown.
+using FrameObserver = std::function<void(double busyMs, bool shown)>;
+void runWindowed(Runtime& rt, const FrameObserver& afterFrame = {});
+
 // Runs the game with its content configuration: start builds the first
 // scene; returns the process exit code.
 int runApp(int argc, char** argv, const ContentConfig& content, const std::function<void(Runtime&)>& start);

@@ -78,6 +78,20 @@ public:
         beginFrame(r, g, b);
     }
     virtual void endArea() {}
+    // Layers: textures of the output's size that the engine draws into, to
+    // show a whole scene as one picture. createTarget gives an id above 0
+    // (destroyed by destroyTexture), or 0 where the renderer cannot draw
+    // into textures. drawInto sends what follows (beginFrame, beginArea,
+    // draw) to the layer, or to the output again with 0; a layer starts
+    // transparent, keeps what was drawn into it, and its beginFrame and
+    // beginArea clear to transparent whatever colour they are given. An
+    // opaque layer has no transparency: it starts, and clears to, black, and
+    // a renderer may blend it faster.
+    virtual int createTarget(int width, int height, bool opaque) {
+        (void)width, (void)height, (void)opaque;
+        return 0;
+    }
+    virtual void drawInto(int target) { (void)target; }
     // The last drawn frame's pixels inside the rectangle (device pixels).
     virtual Bitmap readPixels(int x, int y, int w, int h) = 0;
     // Whether subtractive blending is available; where not, the particle

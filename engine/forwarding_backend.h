@@ -27,6 +27,8 @@ public:
     bool clipsExactly(const DrawCommand& c) const override { return inner_->clipsExactly(c); }
     void beginArea(const PixelRect& area, float r, float g, float b) override { inner_->beginArea(area, r, g, b); }
     void endArea() override { inner_->endArea(); }
+    int createTarget(int w, int h, bool opaque) override { return inner_->createTarget(w, h, opaque); }
+    void drawInto(int target) override { inner_->drawInto(target); }
     Bitmap readPixels(int x, int y, int w, int h) override { return inner_->readPixels(x, y, w, h); }
     bool supportsBlend(Blend blend) const override { return inner_->supportsBlend(blend); }
     std::optional<Bitmap> decodeImage(const std::string& path, const PictureRequest& request,

@@ -184,6 +184,18 @@ void DrawContext::drawTexture(const Texture& texture, float srcX, float srcY, fl
         backend_.draw(texture.id(), cmd);
 }
 
+void DrawContext::drawOverOutput(const Texture& texture, float alpha) {
+    if (alpha <= 0) return;
+    DrawCommand cmd;
+    cmd.srcW = cmd.dstW = static_cast<float>(texture.width());
+    cmd.srcH = cmd.dstH = static_cast<float>(texture.height());
+    cmd.a = alpha;
+    if (record_)
+        record_->push_back(RecordedDraw{texture.id(), cmd});
+    else
+        backend_.draw(texture.id(), cmd);
+}
+
 // ---- Runtime ----
 
 Runtime::Runtime(std::shared_ptr<Backend> backend, const RuntimeOptions& options)
@@ -670,10 +682,64 @@ void Runtime::drawObject(DrawContext& ctx, Object& o, const Affine& parent, floa
     // A text's size, which places it about its anchor, follows its words.
     if (o.kind == Kind::Text) static_cast<Text&>(o).measure();
     const Affine world = parent * localTransform(o);
+    if (!layers_.empty())
+        if (auto it = layers_.find(&o); it != layers_.end() && drawLayer(ctx, it->second, o, world, a)) return;
+    drawObjectAndChildren(ctx, o, world, a);
+}
+
+void Runtime::drawObjectAndChildren(DrawContext& ctx, Object& o, const Affine& world, float a) {
     o.draw(ctx, world, a);
     if (auto* g = dynamic_cast<Group*>(&o)) {
         const auto kids = g->children();
         for (const auto& k : kids) drawObject(ctx, *k, world, a);
+    }
+}
+
+void Runtime::drawAsLayers(const std::vector<const Group*>& groups) {
+    std::map<const Object*, Layer> layers;
+    for (const Group* g : groups) {
+        if (!g) continue;
+        auto it = layers_.find(g);
+        layers[g] = it != layers_.end() ? std::move(it->second) : Layer{};
+    }
+    layers_ = std::move(layers);
+}
+
+// Brings the layer up to date with its group's objects and draws it; false
+// when the backend has no layer to give, so the group is drawn as any other.
+bool Runtime::drawLayer(DrawContext& ctx, Layer& layer, Object& o, const Affine& world, float alpha) {
+    // A layer too faint to change a pixel is not drawn, nor brought up to
+    // date; a group still shown at full strength is drawn as it was, until
+    // it first fades.
+    if (alpha * 255 < 0.5f) return true;
+    if (!layer.drawn && alpha * 255 >= 254.5f) return false;
+    updateLayer(layer, o, world, ctx.drewNothing());
+    if (!layer.target) return false;
+    ctx.drawOverOutput(*layer.target, alpha);
+    return true;
+}
+
+// Makes the layer's texture when there is none of the output's size and
+// kind, and draws into it what changed of the group's objects.
+void Runtime::updateLayer(Layer& layer, Object& o, const Affine& world, bool opaque) {
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    if (!layer.target || layer.target->width() != w || layer.target->height() != h || layer.opaque != opaque) {
+        layer.drawn.reset();
+        layer.opaque = opaque;
+        const int id = backend_->createTarget(w, h, opaque);
+        layer.target = id > 0 ? std::make_shared<Texture>(backend_, id, w, h) : nullptr;
+    }
+    if (!layer.target) return;
+    std::vector<RecordedDraw> draws;
+    DrawContext inner(*backend_, fit_, &draws);
+    drawObjectAndChildren(inner, o, world, 1);
+    const bool same = layer.drawn && changedAreas(layer.drawn->draws, draws, w, h).empty();
+    if (!same) {
+        backend_->drawInto(layer.target->id());
+        drawLayerChanges(draws, layer.drawn);
+        backend_->drawInto(0);
+        layer.drawn = DrawnFrame{w, h, std::move(draws)};
+        layerRedrawn_ = true;
     }
 }
 
@@ -759,34 +825,58 @@ void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* a
             backend_->draw(frame[i].texture, frame[i].command);
 }
 
-void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
+// The areas of the output (or a layer) to draw again over `before`, what it
+// holds; none when nothing changed, nullopt when the whole is drawn again.
+std::optional<std::vector<PixelRect>> Runtime::areasToDraw(const std::vector<RecordedDraw>& frame,
+                                                          const std::optional<DrawnFrame>& before) {
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    if (!before || before->width != w || before->height != h) return std::nullopt;
+    auto areas = changedAreas(before->draws, frame, w, h,
+                              [this](const DrawCommand& c) { return backend_->clipsExactly(c); });
+    double changed = 0;
+    for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
+    if (changed > kMostChangedShare * w * h) return std::nullopt;
+    return areas;
+}
+
+void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
     followLeadingDraws(frame);
-    std::vector<PixelRect> areas;
-    bool whole = !backend_->keepsFrame() || !lastFrame_ || lastFrame_->width != w || lastFrame_->height != h;
-    if (!whole) {
-        areas = changedAreas(lastFrame_->draws, frame, w, h,
-                             [this](const DrawCommand& c) { return backend_->clipsExactly(c); });
-        if (areas.empty()) return;
-        double changed = 0;
-        for (const PixelRect& a : areas) changed += static_cast<double>(a.w) * a.h;
-        whole = changed > kMostChangedShare * w * h;
-    }
+    // A layer drawn again changes what its one draw shows.
+    const bool keeps = backend_->keepsFrame() && !layerRedrawn_;
+    const auto areas = areasToDraw(frame, keeps ? lastFrame_ : std::nullopt);
+    if (areas && areas->empty()) return;
     if (flattenLeadingDraws(frame)) return;
-    if (whole) {
+    if (!areas) {
         backend_->beginFrame(0, 0, 0);
         drawAll(frame, nullptr);
         return;
     }
-    for (const PixelRect& area : areas) {
+    for (const PixelRect& area : *areas) {
         backend_->beginArea(area, 0, 0, 0);
         drawAll(frame, &area);
         backend_->endArea();
     }
 }
 
+// The same into a layer, which keeps no picture of its leading draws.
+void Runtime::drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before) {
+    const auto areas = areasToDraw(frame, before);
+    if (!areas) {
+        backend_->beginFrame(0, 0, 0);
+        for (const RecordedDraw& d : frame) backend_->draw(d.texture, d.command);
+        return;
+    }
+    for (const PixelRect& area : *areas) {
+        backend_->beginArea(area, 0, 0, 0);
+        for (const RecordedDraw& d : frame)
+            if (intersects(drawBounds(d.command), area)) backend_->draw(d.texture, d.command);
+        backend_->endArea();
+    }
+}
+
 void Runtime::show(std::vector<RecordedDraw> frame) {
     drawChanges(frame);
+    layerRedrawn_ = false;
     backend_->endFrame();
     shownFrame_ = DrawnFrame{backend_->outputWidth(), backend_->outputHeight(), frame};
     keepDrawn(std::move(frame));
@@ -797,7 +887,7 @@ void Runtime::render() { show(recordFrame(true)); }
 bool Runtime::renderIfChanged() {
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
     std::vector<RecordedDraw> frame = recordFrame(true);
-    if (shownFrame_ && shownFrame_->width == w && shownFrame_->height == h &&
+    if (!layerRedrawn_ && shownFrame_ && shownFrame_->width == w && shownFrame_->height == h &&
         changedAreas(shownFrame_->draws, frame, w, h).empty())
         return false;
     show(std::move(frame));

@@ -66,6 +66,10 @@ public:
                      Blend blend = Blend::Normal);
     const Fit& fit() const { return fit_; }
     Backend& backend() { return backend_; }
+    // Draws the texture over the whole output, a texture pixel to a device pixel.
+    void drawOverOutput(const Texture& texture, float alpha);
+    // Whether nothing was drawn yet in the frame being recorded.
+    bool drewNothing() const { return record_ && record_->empty(); }
 
 private:
     Backend& backend_;
@@ -151,7 +155,17 @@ public:
     void redrawWhole() {
         lastFrame_.reset();
         shownFrame_.reset();
+        for (auto& [group, layer] : layers_) layer.drawn.reset();
     }
+    // The groups drawn as layers from now on, in place of their objects (the
+    // scene manager's cross-fade; none ends it). A layer holds its group's
+    // objects drawn at full opacity into a texture of the output's size,
+    // kept from frame to frame and drawn again only where they changed, and
+    // the frame shows it as one picture at the group's opacity (a layer that
+    // nothing lies under is opaque, black where its group draws nothing, as
+    // the cleared output is). Where the
+    // backend has no layers, the groups are drawn as any other.
+    void drawAsLayers(const std::vector<const Group*>& groups);
 
     // One-shot timers; ids above 0.
     int performWithDelay(double ms, std::function<void()> fn);
@@ -297,8 +311,16 @@ private:
     void runTimers();
     void runTweens();
     void drawObject(DrawContext& ctx, Object& o, const Affine& parent, float alpha);
+    void drawObjectAndChildren(DrawContext& ctx, Object& o, const Affine& world, float alpha);
+    struct Layer;
+    bool drawLayer(DrawContext& ctx, Layer& layer, Object& o, const Affine& world, float alpha);
+    void updateLayer(Layer& layer, Object& o, const Affine& world, bool opaque);
     std::vector<RecordedDraw> recordFrame(bool withOverlay);
+    struct DrawnFrame;
     void drawChanges(const std::vector<RecordedDraw>& frame);
+    std::optional<std::vector<PixelRect>> areasToDraw(const std::vector<RecordedDraw>& frame,
+                                                      const std::optional<DrawnFrame>& before);
+    void drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before);
     void keepDrawn(std::vector<RecordedDraw> frame);
     void followLeadingDraws(const std::vector<RecordedDraw>& frame);
     bool flattenLeadingDraws(const std::vector<RecordedDraw>& frame);
@@ -333,6 +355,13 @@ private:
     };
     std::optional<DrawnFrame> lastFrame_;   // what the output holds, where it keeps it
     std::optional<DrawnFrame> shownFrame_;  // what render last showed
+    struct Layer {
+        std::shared_ptr<Texture> target;
+        bool opaque = false;              // drawn first in the frame, over the cleared output
+        std::optional<DrawnFrame> drawn;  // what the target holds
+    };
+    std::map<const Object*, Layer> layers_;
+    bool layerRedrawn_ = false;  // a layer was drawn again since the last frame shown
     // The draws a frame began with for a while, drawn once and kept as one
     // opaque picture, which stands in for them while frames begin alike.
     struct FlattenedDraws {

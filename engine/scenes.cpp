@@ -12,6 +12,7 @@ SceneManager::SceneManager(Runtime& runtime) : rt_(runtime), root_(std::make_sha
 }
 
 SceneManager::~SceneManager() {
+    rt_.drawAsLayers({});
     drop(old_);
     drop(current_);
 }
@@ -69,6 +70,8 @@ bool SceneManager::change(const std::string& name) {
     current_ = Scene{name, group, std::move(scope)};
     changing_ = true;
     fadeStart_ = rt_.nowMs();
+    // Each scene fades as one picture, drawn again only where it changes.
+    rt_.drawAsLayers({old_.group.get().get(), group.get()});
     return true;
 }
 
@@ -80,6 +83,7 @@ void SceneManager::update() {
     if (auto o = old_.group.get()) o->alpha = static_cast<float>(oldStartAlpha_ * (1 - t));
     if (t >= 1) {
         changing_ = false;
+        rt_.drawAsLayers({});
         drop(old_);
         old_ = {};
     }

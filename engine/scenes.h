@@ -1,7 +1,8 @@
 #pragma once
 // Scenes by name: each change builds the new scene with a fresh Scope,
-// cross-fades for 1000 ms with input blocked, and at the end removes the old
-// scene's group and ends its scope (engine/scope.h).
+// cross-fades for 1000 ms with input blocked (each scene drawn as one
+// picture, a layer of the runtime), and at the end removes the old scene's
+// group and ends its scope (engine/scope.h).
 #include <functional>
 #include <map>
 #include <memory>

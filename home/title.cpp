@@ -3,6 +3,7 @@
 #include "home/title.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/alerts.h"
@@ -295,6 +296,45 @@ void HomeScene::homeRebuild() {
 void HomeScene::changeSceneAfter(double ms, const char* scene) {
     const std::string name = scene;
     scope.performWithDelay(ms, [name] { eng::rt().scenes().change(name); });
+}
+
+namespace {
+
+// Every picture of the build, at the size (content units) and the largest
+// scale it is drawn at; the hidden modes make theirs when they open.
+struct HomePicture {
+    const char* file;
+    float width, height, scale;
+};
+constexpr HomePicture kHomePictures[] = {
+    {"titlepage.jpg", shell::backdropWidth, shell::backdropHeight, 1},
+    {"parentscircle.png", 145, 70, 0.9f},
+    {"smile.png", 27, 22, 1.1f},
+    {"eyes1.png", 27, 22, 1.1f},
+    {"eyes2.png", 27, 22, 1.1f},
+    {"puz2.jpg", 182, 148, 0.9f},
+    {"cam.png", 176, 136, 0.85f},
+    {"plain-banner.png", 273, 78, 1},
+    {"ad1pic.jpg", 170, 144, 0.5f},
+    {"cancelbutton.png", 25, 25, 0.7f},
+    {"settingsbutton.png", 57, 58, 0.7f},
+    {"backbutton.png", 63, 64, 0.8f},
+};
+
+void decodePictureAhead(const std::string& file, float width, float height, float scale) {
+    auto& rt = eng::rt();
+    const auto [pw, ph] = rt.shownPixels(width, height, scale);
+    rt.decodeAhead(file, eng::Dir::Resource, pw, ph);
+}
+
+}  // namespace
+
+void decodeAhead() {
+    const std::string& language = shell::globals().language;
+    for (const HomePicture& p : kHomePictures) decodePictureAhead(p.file, p.width, p.height, p.scale);
+    decodePictureAhead("ad1-" + language + ".png", 365, 163, 0.8f);
+    if (language == "en") decodePictureAhead("parents-button-en.png", 138, 44, 0.9f);
+    eng::rt().decodeFileAhead("cameraeyes.png", eng::Dir::Resource, true);
 }
 
 eng::GroupPtr new_(eng::Scope& scope) { return scope.keep(std::make_shared<HomeScene>(scope))->build(); }

@@ -43,6 +43,11 @@ constexpr int kMostUnplacedForFade = 12;
 constexpr int kMostRewardItems = 20;
 constexpr double kLeaveDelayMs = 200;
 constexpr double kRandomizeFadeMs = 400;
+// Pieces cut a frame while the scene fades in, from its third frame on (the
+// frame of the build and the first that draws the scene carry enough):
+// 24 take frames 3 to 6 of its 30.
+constexpr int kPiecesCutPerFrame = 6;
+constexpr int kFramesBeforeCutting = 2;
 
 // Per-frame piece motion, in content units and in units of the display scale.
 constexpr float kGlideStep = 15, kCreepStep = 1;
@@ -158,6 +163,10 @@ struct PlayScene {
     // Its decoded photo is kept while a placement may still cut a piece again.
     std::shared_ptr<eng::ImageSheet> photoSheet;
     std::vector<Piece> pieces;  // piece k at index k - 1
+    std::vector<std::shared_ptr<const eng::Mask>> uncutMasks;  // piece k's at index k - 1, until cut
+    int nextCut = 1;
+    int framesSeen = 0;
+    int cutListener = 0;
 
     bool handFree = true;
     int placedCount = 0;
@@ -306,10 +315,12 @@ struct PlayScene {
         return help;
     }
 
+    // The pieces stand in the display list from the build on; each is cut
+    // from the photo by its mask (and shows) in the first frames of the fade
+    // in, a few a frame, so that no frame of the change stalls on every cut. The scene is still transparent then and takes no input.
     void buildPieces(const std::shared_ptr<eng::ImageSheet>& sheet) {
         const play::PieceTable& table = play::pieceTable(pieceCount);
-        const auto masks = loadMasks();
-        const auto factor = static_cast<float>(pieceSet.sheetFactor);
+        uncutMasks = loadMasks();
         for (int k = 1; k <= pieceCount; ++k) {
             const play::PieceRow& row = table.piece(k);
             Piece& p = piece(k);
@@ -317,13 +328,27 @@ struct PlayScene {
             p.image->name = "piece" + std::to_string(k);
             p.image->anchorX = static_cast<float>(row.anchorAcross);
             p.image->anchorY = static_cast<float>(row.anchorDown);
-            p.image->setMask(masks[static_cast<std::size_t>(k - 1)], row.maskOffset.across * factor,
-                             row.maskOffset.down * factor);
+            p.image->texture = nullptr;  // until it is cut
             setScale(p, traySize());
             p.picked = false;
             p.target = {static_cast<float>(row.targetPoint.x), static_cast<float>(row.targetPoint.y)};
         }
         photoSheet = sheet;
+        cutListener = scope.addFrameListener([this] { cutSomePieces(); });
+    }
+
+    void cutSomePieces() {
+        if (++framesSeen <= kFramesBeforeCutting) return;
+        const play::PieceTable& table = play::pieceTable(pieceCount);
+        const auto factor = static_cast<float>(pieceSet.sheetFactor);
+        for (int n = 0; n < kPiecesCutPerFrame && nextCut <= pieceCount; ++n, ++nextCut) {
+            const play::PieceRow& row = table.piece(nextCut);
+            piece(nextCut).image->setMask(uncutMasks[static_cast<std::size_t>(nextCut - 1)],
+                                          row.maskOffset.across * factor, row.maskOffset.down * factor);
+        }
+        if (nextCut <= pieceCount) return;
+        scope.removeFrameListener(cutListener);
+        uncutMasks.clear();
     }
 
     // The masks of pieces 1 to n, in order of k.

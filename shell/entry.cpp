@@ -1,37 +1,6 @@
-// The program: registers the scenes and runs start-up, windowed or headless.
+// The program: starts the game, windowed or headless.
 #include "engine/app.h"
-#include "engine/runtime.h"
-#include "engine/scenes.h"
-#include "engine/scope.h"
-#include "home/title.h"
-#include "parents/credits2.h"
-#include "parents/deleteit.h"
-#include "play/puzzle1.h"
+#include "shell/composition.h"
 #include "shell/config.h"
-#include "shell/main.h"
 
-namespace {
-constexpr double kSettleMs = 500;
-}
-
-// The composition root: the one place that knows every scene.
-int main(int argc, char** argv) {
-    return eng::runApp(argc, argv, shell::config::engineContent(), [](eng::Runtime& rt) {
-        rt.scenes().registerScene("title", [](eng::Scope& scope) {
-            auto home = title::new_(scope);
-            // Once the home screen shows (and the scene it replaced has gone),
-            // a worker decodes the play scene's art, so the visit it opens
-            // need not stall on it.
-            scope.performWithDelay(eng::SceneManager::kFadeMs + kSettleMs, [] {
-                if (!eng::rt().scenes().changing()) puzzle1::decodeAhead();
-            });
-            return home;
-        });
-        rt.scenes().registerScene("puzzle1", puzzle1::new_);
-        rt.scenes().registerScene("credits2", credits2::new_);
-        rt.scenes().registerScene("deleteit", deleteit::new_);
-        shell::start(shell::buildEdition());
-        // The splash gives the worker its first seconds.
-        puzzle1::decodeAhead();
-    });
-}
+int main(int argc, char** argv) { return eng::runApp(argc, argv, shell::config::engineContent(), shell::startGame); }

@@ -236,3 +236,49 @@ TEST_F(RenderTest, AFrameDrawnFromItsChangesIsTheWholeFrame) {
         app.frames(1);
     }
 }
+
+// A scene change fades each scene as one picture: the new scene's own
+// layers do not show one through another, what the new scene changes while
+// it fades in shows, and what lies in the overlay stays above at full strength.
+TEST_F(RenderTest, ACrossFadeShowsEachSceneAsOnePicture) {
+    auto& scenes = app.rt().scenes();
+    auto fullRect = [](eng::Group& g, eng::Color c) {
+        auto r = eng::newRect(&g, 240, 160, 480, 320);
+        r->fill = c;
+        return r;
+    };
+    std::shared_ptr<eng::Rect> moving;
+    scenes.registerScene("red", [&](eng::Scope&) {
+        auto g = eng::newGroup();
+        fullRect(*g, {1, 0, 0, 1});
+        return g;
+    });
+    scenes.registerScene("blue on green", [&](eng::Scope&) {
+        auto g = eng::newGroup();
+        fullRect(*g, {0, 1, 0, 1});
+        moving = eng::newRect(g.get(), 100, 100, 80, 80);
+        moving->fill = {0, 0, 1, 1};
+        return g;
+    });
+    auto badge = eng::newRect(&app.rt().overlay(), 440, 40, 40, 40);
+    badge->fill = {1, 1, 1, 1};
+    ASSERT_TRUE(scenes.change("red"));
+    app.frames(31);
+    ASSERT_TRUE(scenes.change("blue on green"));
+    app.frames(15);  // halfway: the new scene at 0.5 over the old at 0.5 over black
+    auto shot = app.shot();
+    expectPixelNear(pixelAt(shot, 100, 100), {64, 0, 128}, 3, "the new scene's top layer alone");
+    expectPixelNear(pixelAt(shot, 300, 200), {64, 128, 0}, 3, "the new scene's backdrop");
+    expectPixelNear(pixelAt(shot, 440, 40), {255, 255, 255}, 0, "the overlay");
+    moving->x = 300;
+    app.frames(1);
+    EXPECT_EQ(app.pixelsOffTheWholeFrame(), 0) << "the new scene's change, drawn again where it lies";
+    shot = app.shot();
+    EXPECT_GT(pixelAt(shot, 300, 100).b, 100) << "the moved rectangle shows where it went";
+    EXPECT_EQ(pixelAt(shot, 100, 100).b, 0) << "and no longer where it was";
+    app.frames(15);
+    EXPECT_FALSE(scenes.changing());
+    shot = app.shot();
+    expectPixelNear(pixelAt(shot, 300, 100), {0, 0, 255}, 0, "after the fade");
+    expectPixelNear(pixelAt(shot, 100, 100), {0, 255, 0}, 0, "after the fade");
+}

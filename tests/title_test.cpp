@@ -4,8 +4,10 @@
 #include "home/title.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/alerts.h"
+#include "engine/forwarding_backend.h"
 #include "shell/textfit.h"
 #include "tests/home_fixture.h"
 
@@ -306,6 +308,55 @@ TEST_F(HomeScene, TheBackdropCoversTheScreenBehindEverything) {
     EXPECT_FLOAT_EQ(must("smile").x, 44);
     EXPECT_FLOAT_EQ(must("eyes2").y, 48);
     EXPECT_FLOAT_EQ(must("eyes1").xScale, 1.1f);
+}
+
+// The pictures asked for ahead during the splash are every picture the home's
+// build shows, at the size it takes them: the build of the hand-over decodes
+// none on the loop, at either set and in a language with its own labels.
+TEST(HomeDecodedAhead, TheHandOversBuildDecodesNoPictureOnTheLoop) {
+    class LoopDecodes final : public eng::ForwardingBackend {
+    public:
+        using ForwardingBackend::ForwardingBackend;
+        std::thread::id loop = std::this_thread::get_id();
+        std::vector<std::string> onLoop;
+        std::optional<eng::Bitmap> decodeImage(const std::string& path, const eng::PictureRequest& request,
+                                               std::string* refusal) override {
+            if (std::this_thread::get_id() == loop) onLoop.push_back(std::filesystem::path(path).filename().string());
+            return ForwardingBackend::decodeImage(path, request, refusal);
+        }
+    };
+    struct Case {
+        int width, height;
+        const char* language;
+    };
+    for (const Case& c : {Case{1440, 960, "en"}, Case{960, 640, "fr"}}) {
+        SCOPED_TRACE(c.language);
+        ScratchFolder scratch;
+        eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
+        std::shared_ptr<LoopDecodes> backend;
+        auto rt = eng::sdl::makeHeadlessRuntime(c.width, c.height, shell::config::engineContent(),
+                                                [&](std::shared_ptr<eng::Backend> inner) {
+                                                    backend = std::make_shared<LoopDecodes>(std::move(inner));
+                                                    return backend;
+                                                });
+        shell::Globals globals;
+        globals.translations = &shell::translations();
+        globals.language = c.language;
+        globals.googleapp = true;
+        shell::setGlobals(globals);
+        rt->setLanguage(c.language);
+        auto box = eng::Box::open("settings");
+        shell::storeSettingsDefaults(*box);
+        box->store("filmnotice", true);
+        ASSERT_TRUE(box->save());
+        rt->scenes().registerScene("title", title::new_);
+        title::decodeAhead();
+        rt->waitForDecodingAhead();
+        backend->onLoop.clear();
+        ASSERT_TRUE(rt->scenes().change("title"));
+        EXPECT_EQ(backend->onLoop, std::vector<std::string>{});
+        EXPECT_EQ(rt->errorCount(), 0);
+    }
 }
 
 }  // namespace

@@ -85,15 +85,18 @@ bool quitsAfterFirstFrame() {
     return value && *value && std::string(value) != "0";
 }
 
+}  // namespace
+
 // Fixed steps of the game's frame time; a frame is drawn and shown only when
 // something drawn changed, and between frames the loop sleeps until the next
 // one is due.
-void runWindowed(Runtime& rt) {
+void runWindowed(Runtime& rt, const FrameObserver& afterFrame) {
     const bool quitAfterFirstFrame = quitsAfterFirstFrame();
     Uint64 last = SDL_GetTicks64();
     // The first frame is due at once, not one frame's time after start-up.
     double pending = rt.frameMs();
     while (!rt.exitRequested()) {
+        const Uint64 busyFrom = SDL_GetPerformanceCounter();
         sdl::pollInput(rt);
         const Uint64 now = SDL_GetTicks64();
         pending += static_cast<double>(now - last);
@@ -107,14 +110,17 @@ void runWindowed(Runtime& rt) {
             pending -= frameMs;
             stepped = true;
         }
-        if (stepped && rt.renderIfChanged() && quitAfterFirstFrame) break;
+        const bool shown = stepped && rt.renderIfChanged();
+        if (stepped && afterFrame)
+            afterFrame(static_cast<double>(SDL_GetPerformanceCounter() - busyFrom) * 1000.0 /
+                           static_cast<double>(SDL_GetPerformanceFrequency()),
+                       shown);
+        if (shown && quitAfterFirstFrame) break;
         if (rt.exitRequested()) break;
         const double wait = frameMs - pending - static_cast<double>(SDL_GetTicks64() - last);
         if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
     }
 }
-
-}  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, AppOptions& o) {
     for (int i = 1; i < argc; ++i) {

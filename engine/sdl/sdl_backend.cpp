@@ -171,7 +171,8 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
             maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
         software_ = headless_ || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
-        targetsOk_ = !headless_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        layersOk_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        targetsOk_ = !headless_ && layersOk_;
     }
 
     ~SdlBackend() override {
@@ -222,6 +223,7 @@ public:
     void destroyTexture(int id) override {
         auto it = textures_.find(id);
         if (it == textures_.end()) return;
+        if (it->second == layer_) drawInto(0);
         SDL_DestroyTexture(it->second);
         textures_.erase(it);
         opaque_.erase(id);
@@ -230,9 +232,33 @@ public:
 
     void beginFrame(float r, float g, float b) override {
         drawOnCanvas();
-        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
-                               static_cast<Uint8>(b * 255), 255);
+        setClearColour(r, g, b);
         SDL_RenderClear(renderer_);
+    }
+
+    int createTarget(int w, int h, bool opaque) override {
+        if (!layersOk_ || w <= 0 || h <= 0 || w > maxTexture_ || h > maxTexture_) return 0;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) return 0;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        const int id = nextId_++;
+        textures_[id] = t;
+        if (opaque && software_) opaque_.insert(id);
+        // Transparent (or black) until something is drawn into it.
+        SDL_Texture* before = layer_;
+        layer_ = t;
+        beginFrame(0, 0, 0);
+        layer_ = before;
+        drawOnCanvas();
+        return id;
+    }
+
+    void drawInto(int target) override {
+        auto it = textures_.find(target);
+        layer_ = it != textures_.end() ? it->second : nullptr;
+        drawOnCanvas();
     }
 
     void draw(int id, const DrawCommand& c) override {
@@ -312,9 +338,20 @@ public:
         const SDL_Rect rect{area.x, area.y, area.w, area.h};
         area_ = rect;
         SDL_RenderSetClipRect(renderer_, &rect);
-        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
-                               static_cast<Uint8>(b * 255), 255);
+        setClearColour(r, g, b);
+        // The fill replaces what was there, also with the transparency of a layer.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(renderer_, &rect);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+
+    // A layer clears to transparent, the output to the colour.
+    void setClearColour(float r, float g, float b) {
+        if (layer_)
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        else
+            SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(r * 255), static_cast<Uint8>(g * 255),
+                                   static_cast<Uint8>(b * 255), 255);
     }
 
     void endArea() override {
@@ -433,10 +470,18 @@ public:
         return w == outputWidth() && h == outputHeight();
     }
 
-    // The canvas as the target of what follows, made again at the window's
-    // size when that changed. Without render targets a window draws on itself.
+    // The layer drawn into, else the canvas as the target of what follows,
+    // made again at the window's size when that changed. Without render
+    // targets a window draws on itself.
     void drawOnCanvas() {
-        if (headless_ || !targetsOk_) return;
+        if (layer_) {
+            SDL_SetRenderTarget(renderer_, layer_);
+            return;
+        }
+        if (!targetsOk_) {
+            if (layersOk_) SDL_SetRenderTarget(renderer_, nullptr);
+            return;
+        }
         if (canvas_ && !canvasKept()) {
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_DestroyTexture(canvas_);
@@ -703,7 +748,9 @@ private:
     bool headless_;
     SDL_Window* window_ = nullptr;
     SDL_Texture* canvas_ = nullptr;  // what a window draws on
-    bool targetsOk_ = false;
+    SDL_Texture* layer_ = nullptr;   // the layer drawn into, if any
+    bool targetsOk_ = false;         // a window's canvas can be drawn on
+    bool layersOk_ = false;          // the renderer draws into textures
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_BlendMode subtract_ = SDL_BLENDMODE_BLEND;
