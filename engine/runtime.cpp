@@ -809,20 +809,35 @@ bool Runtime::flattenLeadingDraws(const std::vector<RecordedDraw>& frame) {
     return true;
 }
 
-// The frame's draws, or in `area` those that meet it; the kept picture
-// stands in for the draws it holds.
-void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area) {
+// The frame's draws, or in `area` those that meet it; the kept picture, if
+// any, stands in for the draws it holds.
+void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area, const FlattenedDraws* kept) {
     std::size_t from = 0;
-    if (flattened_) {
+    if (kept) {
         DrawCommand copy;
-        copy.srcW = copy.dstW = static_cast<float>(flattened_->picture->width());
-        copy.srcH = copy.dstH = static_cast<float>(flattened_->picture->height());
-        backend_->draw(flattened_->picture->id(), copy);
-        from = flattened_->draws.size();
+        copy.srcW = copy.dstW = static_cast<float>(kept->picture->width());
+        copy.srcH = copy.dstH = static_cast<float>(kept->picture->height());
+        backend_->draw(kept->picture->id(), copy);
+        from = kept->draws.size();
     }
     for (std::size_t i = from; i < frame.size(); ++i)
         if (!area || intersects(drawBounds(frame[i].command), *area))
             backend_->draw(frame[i].texture, frame[i].command);
+}
+
+// The whole frame (no areas), or each area cleared and drawn again.
+void Runtime::drawAreas(const std::vector<RecordedDraw>& frame, const std::optional<std::vector<PixelRect>>& areas,
+                        const FlattenedDraws* kept) {
+    if (!areas) {
+        backend_->beginFrame(0, 0, 0);
+        drawAll(frame, nullptr, kept);
+        return;
+    }
+    for (const PixelRect& area : *areas) {
+        backend_->beginArea(area, 0, 0, 0);
+        drawAll(frame, &area, kept);
+        backend_->endArea();
+    }
 }
 
 // The areas of the output (or a layer) to draw again over `before`, what it
@@ -846,32 +861,12 @@ void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
     const auto areas = areasToDraw(frame, keeps ? lastFrame_ : std::nullopt);
     if (areas && areas->empty()) return;
     if (flattenLeadingDraws(frame)) return;
-    if (!areas) {
-        backend_->beginFrame(0, 0, 0);
-        drawAll(frame, nullptr);
-        return;
-    }
-    for (const PixelRect& area : *areas) {
-        backend_->beginArea(area, 0, 0, 0);
-        drawAll(frame, &area);
-        backend_->endArea();
-    }
+    drawAreas(frame, areas, flattened_ ? &*flattened_ : nullptr);
 }
 
 // The same into a layer, which keeps no picture of its leading draws.
 void Runtime::drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before) {
-    const auto areas = areasToDraw(frame, before);
-    if (!areas) {
-        backend_->beginFrame(0, 0, 0);
-        for (const RecordedDraw& d : frame) backend_->draw(d.texture, d.command);
-        return;
-    }
-    for (const PixelRect& area : *areas) {
-        backend_->beginArea(area, 0, 0, 0);
-        for (const RecordedDraw& d : frame)
-            if (intersects(drawBounds(d.command), area)) backend_->draw(d.texture, d.command);
-        backend_->endArea();
-    }
+    drawAreas(frame, areasToDraw(frame, before), nullptr);
 }
 
 void Runtime::show(std::vector<RecordedDraw> frame) {

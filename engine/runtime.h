@@ -324,7 +324,10 @@ private:
     void keepDrawn(std::vector<RecordedDraw> frame);
     void followLeadingDraws(const std::vector<RecordedDraw>& frame);
     bool flattenLeadingDraws(const std::vector<RecordedDraw>& frame);
-    void drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area);
+    struct FlattenedDraws;
+    void drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area, const FlattenedDraws* kept);
+    void drawAreas(const std::vector<RecordedDraw>& frame, const std::optional<std::vector<PixelRect>>& areas,
+                   const FlattenedDraws* kept);
     void show(std::vector<RecordedDraw> frame);
     void advanceSprites(Object& o);
 

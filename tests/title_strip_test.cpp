@@ -18,6 +18,22 @@ protected:
         o.filled = {{3, false}};
         openHome(o);
     }
+
+    // The strip with slot 1 stored at `place`, every slot empty, all upright or all sideways.
+    void openEmptyStrip(float place, bool allSideways) {
+        HomeOptions o;
+        o.place = place;
+        if (allSideways)
+            for (int n = 1; n <= 20; ++n) o.sidewaysEmpty.push_back(n);
+        openHome(o);
+    }
+
+    // The first slot whose frame stands on the screen past its left edge.
+    int firstSlotOnScreen() {
+        int slot = 1;
+        while (slot < 20 && frame(slot)->x < 60) ++slot;
+        return slot;
+    }
 };
 
 struct SlotPlace {
@@ -231,15 +247,9 @@ TEST_F(HomeStrip, ScrollStepsThatWouldReachALimitAreDroppedWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HomeOptions o;
-        o.place = c.place;
-        if (c.allSideways)
-            for (int n = 1; n <= 20; ++n) o.sidewaysEmpty.push_back(n);
-        openHome(o);
+        openEmptyStrip(c.place, c.allSideways);
         EXPECT_FLOAT_EQ(frame(20)->x - frame(1)->x, c.allSideways ? 2850 : 3800);
-        int slot = 1;  // the first slot on the screen
-        while (frame(slot)->x < 60) ++slot;
-        const float press = frame(slot)->x;
+        const float press = frame(firstSlotOnScreen())->x;
         touch(eng::Phase::Began, press);
         for (const auto& [offset, expected] : c.moves) {
             touch(eng::Phase::Moved, press + offset);
@@ -267,16 +277,10 @@ TEST_F(HomeStrip, AStoredPlaceOutsideTheLimitsIsBroughtToTheNearestAndTheStripDr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HomeOptions o;
-        o.place = c.stored;
-        if (c.allSideways)
-            for (int n = 1; n <= 20; ++n) o.sidewaysEmpty.push_back(n);
-        openHome(o);
+        openEmptyStrip(c.stored, c.allSideways);
         EXPECT_FLOAT_EQ(frame(1)->x, c.built);
         EXPECT_FLOAT_EQ(frame(20)->x - frame(1)->x, c.allSideways ? 2850 : 3800) << "the gaps are kept";
-        int slot = 1;
-        while (slot < 20 && frame(slot)->x < 60) ++slot;
-        const float press = frame(slot)->x;
+        const float press = frame(firstSlotOnScreen())->x;
         touch(eng::Phase::Began, press);
         touch(eng::Phase::Moved, press + c.drag);
         EXPECT_FLOAT_EQ(frame(1)->x, c.built + c.drag);

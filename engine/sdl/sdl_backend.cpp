@@ -380,17 +380,28 @@ public:
             SDL_RenderCopyF(renderer_, t, &src, &direct);
             return;
         }
-        Uint8 r = 255, g = 255, b = 255, a = 255;
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureColorMod(t, &r, &g, &b);
-        SDL_GetTextureAlphaMod(t, &a);
-        SDL_GetTextureBlendMode(t, &mode);
-        SDL_SetTextureColorMod(scaled, r, g, b);
-        SDL_SetTextureAlphaMod(scaled, a);
-        SDL_SetTextureBlendMode(scaled, mode);
+        TextureMods::of(t).applyTo(scaled);
         const SDL_FRect dst{c.dstX, c.dstY, static_cast<float>(w), static_cast<float>(h)};
         SDL_RenderCopyF(renderer_, scaled, nullptr, &dst);
     }
+
+    // A texture's colour, opacity and blend, which a draw of it applies.
+    struct TextureMods {
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        static TextureMods of(SDL_Texture* t) {
+            TextureMods m;
+            SDL_GetTextureColorMod(t, &m.r, &m.g, &m.b);
+            SDL_GetTextureAlphaMod(t, &m.a);
+            SDL_GetTextureBlendMode(t, &m.mode);
+            return m;
+        }
+        void applyTo(SDL_Texture* t) const {
+            SDL_SetTextureColorMod(t, r, g, b);
+            SDL_SetTextureAlphaMod(t, a);
+            SDL_SetTextureBlendMode(t, mode);
+        }
+    };
 
     using ScaledKey = std::array<int, 7>;  // texture, source rectangle, drawn size
     struct ScaledCopy {
@@ -411,14 +422,8 @@ public:
         SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
         SDL_Texture* scaled = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!scaled) return nullptr;
-        Uint8 r = 255, g = 255, b = 255, a = 255;
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureColorMod(t, &r, &g, &b);
-        SDL_GetTextureAlphaMod(t, &a);
-        SDL_GetTextureBlendMode(t, &mode);
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        const TextureMods mods = TextureMods::of(t);
+        TextureMods{255, 255, 255, 255, SDL_BLENDMODE_NONE}.applyTo(t);
         SDL_Texture* target = SDL_GetRenderTarget(renderer_);
         SDL_SetRenderTarget(renderer_, scaled);
         const SDL_Rect whole{0, 0, w, h};
@@ -426,9 +431,7 @@ public:
         SDL_SetRenderTarget(renderer_, target);
         // A change of target drops the clip.
         if (area_) SDL_RenderSetClipRect(renderer_, &*area_);
-        SDL_SetTextureColorMod(t, r, g, b);
-        SDL_SetTextureAlphaMod(t, a);
-        SDL_SetTextureBlendMode(t, mode);
+        mods.applyTo(t);
         scaledPixels_ += static_cast<long long>(w) * h;
         scaledCopies_[key] = ScaledCopy{scaled, static_cast<long long>(w) * h, ++scaledUses_};
         while (scaledPixels_ > kMostScaledPixels && scaledCopies_.size() > 1) {
