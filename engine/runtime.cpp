@@ -633,6 +633,11 @@ std::shared_ptr<Texture> Runtime::loadTextureShownAt(const std::string& file, Di
     return tex;
 }
 
+void Runtime::decodeShownAhead(const std::string& file, float width, float height, float drawnScale) {
+    const auto [pixelWidth, pixelHeight] = shownPixels(width, height, drawnScale);
+    decodeAhead(file, Dir::Resource, pixelWidth, pixelHeight);
+}
+
 void Runtime::decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight) {
     if (!ahead_) ahead_ = std::make_unique<DecodeAhead>(*backend_);
     ahead_->picture(resolveFile(file, dir, true), pixelWidth, pixelHeight);

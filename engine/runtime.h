@@ -252,6 +252,9 @@ public:
     // and masks decoded on a worker thread from now on, for a scene about to
     // be built; the loaders take them when they are asked for.
     void decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight);
+    // A resource picture of width x height content units drawn at most at
+    // drawnScale, at the pixel size newImage keeps it.
+    void decodeShownAhead(const std::string& file, float width, float height, float drawnScale = 1);
     void decodeMaskAhead(const std::string& file, Dir dir = Dir::Resource);
     void decodeFileAhead(const std::string& file, Dir dir, bool variant);  // for decodeFile
     std::shared_ptr<const Mask> takeMaskDecodedAhead(const std::string& file, Dir dir);

@@ -321,20 +321,15 @@ constexpr HomePicture kHomePictures[] = {
     {"backbutton.png", 63, 64, 0.8f},
 };
 
-void decodePictureAhead(const std::string& file, float width, float height, float scale) {
-    auto& rt = eng::rt();
-    const auto [pw, ph] = rt.shownPixels(width, height, scale);
-    rt.decodeAhead(file, eng::Dir::Resource, pw, ph);
-}
-
 }  // namespace
 
 void decodeAhead() {
+    auto& rt = eng::rt();
     const std::string& language = shell::globals().language;
-    for (const HomePicture& p : kHomePictures) decodePictureAhead(p.file, p.width, p.height, p.scale);
-    decodePictureAhead("ad1-" + language + ".png", 365, 163, 0.8f);
-    if (language == "en") decodePictureAhead("parents-button-en.png", 138, 44, 0.9f);
-    eng::rt().decodeFileAhead("cameraeyes.png", eng::Dir::Resource, true);
+    for (const HomePicture& p : kHomePictures) rt.decodeShownAhead(p.file, p.width, p.height, p.scale);
+    rt.decodeShownAhead("ad1-" + language + ".png", 365, 163, 0.8f);
+    if (language == "en") rt.decodeShownAhead("parents-button-en.png", 138, 44, 0.9f);
+    rt.decodeFileAhead("cameraeyes.png", eng::Dir::Resource, true);
 }
 
 eng::GroupPtr new_(eng::Scope& scope) { return scope.keep(std::make_shared<HomeScene>(scope))->build(); }

@@ -132,12 +132,6 @@ int pieceCountIn(const eng::Box& settings) {
     return play::isPieceCount(static_cast<int>(count)) && count == std::floor(count) ? static_cast<int>(count) : 9;
 }
 
-void decodePictureAhead(const ScenePicture& p) {
-    auto& rt = eng::rt();
-    const auto [width, height] = rt.shownPixels(p.width, p.height, p.scale);
-    rt.decodeAhead(p.file, eng::Dir::Resource, width, height);
-}
-
 // The play scene of one visit: its state, and its handlers as members. Its
 // scope keeps it and ends every listener and timer it registered.
 struct PlayScene {
@@ -760,11 +754,13 @@ struct PlayScene {
 void decodeAhead() {
     const int count = pieceCountIn(*eng::Box::open("settings"));
     const play::PieceSet set = play::pieceSetFor(eng::rt().contentScale());
-    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize}) decodePictureAhead(p);
-    decodePictureAhead({outlineFile(count).c_str(), kOutlineWidth, kOutlineHeight});
-    for (int k = 1; k <= count; ++k) eng::rt().decodeMaskAhead(maskFile(count, k, set));
-    if (!eng::rt().backend().supportsBlend(eng::Blend::Subtract))
-        for (const char* file : kBurstPictures) eng::rt().decodeFileAhead(file, eng::Dir::Resource, true);
+    auto& rt = eng::rt();
+    for (const ScenePicture& p : {kFrame, kBoard, kBackArrow, kRandomize})
+        rt.decodeShownAhead(p.file, p.width, p.height, p.scale);
+    rt.decodeShownAhead(outlineFile(count), kOutlineWidth, kOutlineHeight);
+    for (int k = 1; k <= count; ++k) rt.decodeMaskAhead(maskFile(count, k, set));
+    if (!rt.backend().supportsBlend(eng::Blend::Subtract))
+        for (const char* file : kBurstPictures) rt.decodeFileAhead(file, eng::Dir::Resource, true);
 }
 
 eng::GroupPtr new_(eng::Scope& scope) {
