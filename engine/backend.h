@@ -71,6 +71,9 @@ public:
         (void)command;
         return false;
     }
+    // Whether draws are blended on the CPU (a software renderer), so that
+    // each pixel drawn again costs its share of the frame.
+    virtual bool blendsOnCpu() const { return false; }
     // Clears the area to the colour and keeps every draw inside it until
     // endArea: a frame that keeps the last one redraws its changed areas so.
     virtual void beginArea(const PixelRect& area, float r, float g, float b) {

@@ -25,6 +25,7 @@ public:
     void endFrame() override { inner_->endFrame(); }
     bool keepsFrame() const override { return inner_->keepsFrame(); }
     bool clipsExactly(const DrawCommand& c) const override { return inner_->clipsExactly(c); }
+    bool blendsOnCpu() const override { return inner_->blendsOnCpu(); }
     void beginArea(const PixelRect& area, float r, float g, float b) override { inner_->beginArea(area, r, g, b); }
     void endArea() override { inner_->endArea(); }
     int createTarget(int w, int h, bool opaque) override { return inner_->createTarget(w, h, opaque); }

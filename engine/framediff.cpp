@@ -34,33 +34,9 @@ void markCommon(const std::vector<RecordedDraw>& a, const std::vector<RecordedDr
                 std::vector<bool>& inB) {
     inA.assign(a.size(), false);
     inB.assign(b.size(), false);
-    std::size_t head = 0;
-    while (head < a.size() && head < b.size() && sameDraw(a[head], b[head])) inA[head] = inB[head] = true, ++head;
-    std::size_t tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head &&
-           sameDraw(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) {
-        inA[a.size() - 1 - tail] = inB[b.size() - 1 - tail] = true;
-        ++tail;
-    }
-    const std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
-    if (n == 0 || m == 0) return;
-    // Longest common subsequence of the middle parts.
-    std::vector<int> length((n + 1) * (m + 1), 0);
-    auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
-    for (std::size_t i = n; i-- > 0;)
-        for (std::size_t j = m; j-- > 0;)
-            length[at(i, j)] = sameDraw(a[head + i], b[head + j]) ? length[at(i + 1, j + 1)] + 1
-                                                                   : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
-    for (std::size_t i = 0, j = 0; i < n && j < m;) {
-        if (sameDraw(a[head + i], b[head + j])) {
-            inA[head + i] = inB[head + j] = true;
-            ++i, ++j;
-        } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
+    const std::vector<int> match = matchedDraws(a, b);
+    for (std::size_t j = 0; j < b.size(); ++j)
+        if (match[j] >= 0) inA[static_cast<std::size_t>(match[j])] = inB[j] = true;
 }
 
 double pixels(const PixelRect& r) { return static_cast<double>(r.w) * r.h; }
@@ -80,10 +56,36 @@ bool isPlainCopy(const DrawCommand& c) {
 
 }  // namespace
 
-std::size_t commonLeadingDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b) {
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && sameDraw(a[n], b[n])) ++n;
-    return n;
+std::vector<int> matchedDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b) {
+    std::vector<int> match(b.size(), -1);
+    std::size_t head = 0;
+    while (head < a.size() && head < b.size() && sameDraw(a[head], b[head])) match[head] = static_cast<int>(head), ++head;
+    std::size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           sameDraw(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) {
+        match[b.size() - 1 - tail] = static_cast<int>(a.size() - 1 - tail);
+        ++tail;
+    }
+    const std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
+    if (n == 0 || m == 0) return match;
+    // Longest common subsequence of the middle parts.
+    std::vector<int> length((n + 1) * (m + 1), 0);
+    auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            length[at(i, j)] = sameDraw(a[head + i], b[head + j]) ? length[at(i + 1, j + 1)] + 1
+                                                                   : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+    for (std::size_t i = 0, j = 0; i < n && j < m;) {
+        if (sameDraw(a[head + i], b[head + j])) {
+            match[head + j] = static_cast<int>(head + i);
+            ++i, ++j;
+        } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return match;
 }
 
 bool intersects(const PixelRect& a, const PixelRect& b) {

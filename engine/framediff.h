@@ -30,7 +30,8 @@ std::vector<PixelRect> changedAreas(const std::vector<RecordedDraw>& before, con
 
 bool intersects(const PixelRect& a, const PixelRect& b);
 
-// How many draws the two frames begin with alike.
-std::size_t commonLeadingDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b);
+// For each draw of `b`, the draw of `a` it is matched with in a longest run
+// of draws common to both, in order; -1 for a draw not in it.
+std::vector<int> matchedDraws(const std::vector<RecordedDraw>& a, const std::vector<RecordedDraw>& b);
 
 }  // namespace eng

@@ -772,75 +772,95 @@ constexpr double kMostChangedShare = 0.6;
 
 // A renderer that clips its blits blends on the CPU, and each area it redraws
 // pays again for every layer beneath what changed there (a board, its faint
-// help picture, its frame, the placed pieces). The draws frames have begun
-// with alike for a few frames running are drawn once on the cleared output,
-// read back and kept as one opaque picture, which is then drawn in their
-// place, pixel for pixel what they drew.
-constexpr std::size_t kFewestFlattened = 3;
-constexpr int kFramesBeforeFlattening = 3;
+// help picture, its frame, the placed pieces). The draws that have stayed
+// the same for a second are drawn into a layer of their own, kept up to date
+// by areas as the others are, and the layer is drawn in their place: one
+// opaque copy. A draw joins it only if no draw that is not in it comes
+// before it and overlaps it, so the layer under the rest is pixel for pixel
+// the frame. What changes every few frames (the pieces of the tray, the
+// pieces flying in) stays out, or the layer would be drawn again as often.
+constexpr std::size_t kFewestStillDraws = 3;
+constexpr std::size_t kFramesToBeStill = 30;
 
-void Runtime::followLeadingDraws(const std::vector<RecordedDraw>& frame) {
-    if (flattened_ && (commonLeadingDraws(flattened_->draws, frame) < flattened_->draws.size() ||
-                       flattened_->picture->width() != backend_->outputWidth() ||
-                       flattened_->picture->height() != backend_->outputHeight()))
-        flattened_.reset();
-    const std::size_t leading = lastFrame_ ? commonLeadingDraws(lastFrame_->draws, frame) : 0;
-    leadingFrames_ = leading >= kFewestFlattened && leading == leadingDraws_ ? leadingFrames_ + 1 : 0;
-    leadingDraws_ = leading;
+void Runtime::followStillDraws(const std::vector<RecordedDraw>& frame) {
+    std::vector<std::size_t> ages(frame.size(), 0);
+    if (lastFrame_) {
+        const std::vector<int> match = matchedDraws(lastFrame_->draws, frame);
+        for (std::size_t i = 0; i < frame.size(); ++i)
+            if (match[i] >= 0 && static_cast<std::size_t>(match[i]) < drawAges_.size())
+                ages[i] = drawAges_[static_cast<std::size_t>(match[i])] + 1;
+    }
+    drawAges_ = std::move(ages);
 }
 
-// Draws the whole frame, keeping what its leading draws make; false when
-// there is nothing new to keep.
-bool Runtime::flattenLeadingDraws(const std::vector<RecordedDraw>& frame) {
-    // A backend that clips even a turned draw exactly blends on a GPU, where redrawing is cheap.
-    DrawCommand turned;
-    turned.angle = 90;
-    if (flattenRefused_ || !backend_->keepsFrame() || backend_->clipsExactly(turned)) return false;
-    if (leadingFrames_ < kFramesBeforeFlattening) return false;
-    if (flattened_ && flattened_->draws.size() >= leadingDraws_) return false;
-    const int w = backend_->outputWidth(), h = backend_->outputHeight();
-    backend_->beginFrame(0, 0, 0);
-    for (std::size_t i = 0; i < leadingDraws_; ++i) backend_->draw(frame[i].texture, frame[i].command);
-    const Bitmap drawn = backend_->readPixels(0, 0, w, h);
-    auto picture = drawn.width == w && drawn.height == h ? makeTexture(drawn) : nullptr;
-    if (!picture) {
-        flattenRefused_ = true;
-        flattened_.reset();
-    } else {
-        flattened_ = FlattenedDraws{{frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(leadingDraws_)},
-                                    std::move(picture)};
+std::vector<bool> Runtime::stillDraws(const std::vector<RecordedDraw>& frame) const {
+    std::vector<bool> still(frame.size(), false);
+    // On a GPU, redrawing is cheap.
+    if (!backend_->keepsFrame() || !backend_->blendsOnCpu()) return still;
+    std::vector<PixelRect> movingBefore;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const PixelRect bounds = drawBounds(frame[i].command);
+        bool joins = i < drawAges_.size() && drawAges_[i] >= kFramesToBeStill;
+        for (std::size_t k = 0; joins && k < movingBefore.size(); ++k) joins = !intersects(movingBefore[k], bounds);
+        if (joins)
+            still[i] = true, ++count;
+        else
+            movingBefore.push_back(bounds);
     }
-    for (std::size_t i = leadingDraws_; i < frame.size(); ++i) backend_->draw(frame[i].texture, frame[i].command);
+    if (count < kFewestStillDraws) still.assign(frame.size(), false);
+    return still;
+}
+
+// Brings the still layer up to date with the frame's still draws; false
+// when there is none (too few, or no layer to be had).
+bool Runtime::updateStillLayer(const std::vector<RecordedDraw>& frame, const std::vector<bool>& still) {
+    std::vector<RecordedDraw> draws;
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        if (still[i]) draws.push_back(frame[i]);
+    if (draws.empty()) {
+        stillLayer_ = {};
+        return false;
+    }
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    if (!stillLayer_.target || stillLayer_.target->width() != w || stillLayer_.target->height() != h) {
+        stillLayer_ = {};
+        const int id = backend_->createTarget(w, h, true);
+        if (id <= 0) return false;
+        stillLayer_.target = std::make_shared<Texture>(backend_, id, w, h);
+    }
+    backend_->drawInto(stillLayer_.target->id());
+    drawLayerChanges(draws, stillLayer_.drawn);
+    backend_->drawInto(0);
+    stillLayer_.drawn = DrawnFrame{w, h, std::move(draws)};
     return true;
 }
 
-// The frame's draws, or in `area` those that meet it; the kept picture, if
-// any, stands in for the draws it holds.
-void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area, const FlattenedDraws* kept) {
-    std::size_t from = 0;
-    if (kept) {
+// The frame's draws, or in `area` those that meet it; the still layer, if
+// given, stands in for the draws it holds.
+void Runtime::drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area, const std::vector<bool>* still) {
+    if (still) {
         DrawCommand copy;
-        copy.srcW = copy.dstW = static_cast<float>(kept->picture->width());
-        copy.srcH = copy.dstH = static_cast<float>(kept->picture->height());
-        backend_->draw(kept->picture->id(), copy);
-        from = kept->draws.size();
+        copy.srcW = copy.dstW = static_cast<float>(stillLayer_.target->width());
+        copy.srcH = copy.dstH = static_cast<float>(stillLayer_.target->height());
+        backend_->draw(stillLayer_.target->id(), copy);
     }
-    for (std::size_t i = from; i < frame.size(); ++i)
-        if (!area || intersects(drawBounds(frame[i].command), *area))
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        if ((!still || !(*still)[i]) && (!area || intersects(drawBounds(frame[i].command), *area)))
             backend_->draw(frame[i].texture, frame[i].command);
 }
 
 // The whole frame (no areas), or each area cleared and drawn again.
 void Runtime::drawAreas(const std::vector<RecordedDraw>& frame, const std::optional<std::vector<PixelRect>>& areas,
-                        const FlattenedDraws* kept) {
+                        const std::vector<bool>* still) {
     if (!areas) {
         backend_->beginFrame(0, 0, 0);
-        drawAll(frame, nullptr, kept);
+        drawAll(frame, nullptr, still);
         return;
     }
     for (const PixelRect& area : *areas) {
         backend_->beginArea(area, 0, 0, 0);
-        drawAll(frame, &area, kept);
+        drawAll(frame, &area, still);
         backend_->endArea();
     }
 }
@@ -860,13 +880,14 @@ std::optional<std::vector<PixelRect>> Runtime::areasToDraw(const std::vector<Rec
 }
 
 void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
-    followLeadingDraws(frame);
+    followStillDraws(frame);
     // A layer drawn again changes what its one draw shows.
     const bool keeps = backend_->keepsFrame() && !layerRedrawn_;
     const auto areas = areasToDraw(frame, keeps ? lastFrame_ : std::nullopt);
     if (areas && areas->empty()) return;
-    if (flattenLeadingDraws(frame)) return;
-    drawAreas(frame, areas, flattened_ ? &*flattened_ : nullptr);
+    const std::vector<bool> still = stillDraws(frame);
+    const bool layered = updateStillLayer(frame, still);
+    drawAreas(frame, areas, layered ? &still : nullptr);
 }
 
 // The same into a layer, which keeps no picture of its leading draws.

@@ -156,6 +156,7 @@ public:
         lastFrame_.reset();
         shownFrame_.reset();
         for (auto& [group, layer] : layers_) layer.drawn.reset();
+        stillLayer_.drawn.reset();
     }
     // The groups drawn as layers from now on, in place of their objects (the
     // scene manager's cross-fade; none ends it). A layer holds its group's
@@ -325,12 +326,12 @@ private:
                                                       const std::optional<DrawnFrame>& before);
     void drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before);
     void keepDrawn(std::vector<RecordedDraw> frame);
-    void followLeadingDraws(const std::vector<RecordedDraw>& frame);
-    bool flattenLeadingDraws(const std::vector<RecordedDraw>& frame);
-    struct FlattenedDraws;
-    void drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area, const FlattenedDraws* kept);
+    void followStillDraws(const std::vector<RecordedDraw>& frame);
+    std::vector<bool> stillDraws(const std::vector<RecordedDraw>& frame) const;
+    bool updateStillLayer(const std::vector<RecordedDraw>& frame, const std::vector<bool>& still);
+    void drawAll(const std::vector<RecordedDraw>& frame, const PixelRect* area, const std::vector<bool>* still);
     void drawAreas(const std::vector<RecordedDraw>& frame, const std::optional<std::vector<PixelRect>>& areas,
-                   const FlattenedDraws* kept);
+                   const std::vector<bool>* still);
     void show(std::vector<RecordedDraw> frame);
     void advanceSprites(Object& o);
 
@@ -368,16 +369,14 @@ private:
     };
     std::map<const Object*, Layer> layers_;
     bool layerRedrawn_ = false;  // a layer was drawn again since the last frame shown
-    // The draws a frame began with for a while, drawn once and kept as one
-    // opaque picture, which stands in for them while frames begin alike.
-    struct FlattenedDraws {
-        std::vector<RecordedDraw> draws;
-        std::shared_ptr<Texture> picture;
+    // The draws that stayed the same a while, drawn as one picture in their
+    // place where blending costs the CPU.
+    struct StillLayer {
+        std::shared_ptr<Texture> target;
+        std::optional<DrawnFrame> drawn;  // what the target holds
     };
-    std::optional<FlattenedDraws> flattened_;
-    std::size_t leadingDraws_ = 0;  // the last two frames began with this many alike
-    int leadingFrames_ = 0;         // for this many frames running
-    bool flattenRefused_ = false;   // the output cannot be read back
+    StillLayer stillLayer_;
+    std::vector<std::size_t> drawAges_;  // per draw of the last frame, the frames it stayed the same
     std::unique_ptr<DecodeAhead> ahead_;   // made on first use; ends before the backend
     int errors_ = 0;
     bool exitRequested_ = false;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "engine/turnedcopy.h"
 
 namespace eng::sdl {
 
@@ -228,6 +229,7 @@ public:
         textures_.erase(it);
         opaque_.erase(id);
         forgetScaledCopies([id](const ScaledKey& key) { return key[0] == id; });
+        picturePixels_.erase(id);
     }
 
     void beginFrame(float r, float g, float b) override {
@@ -289,7 +291,7 @@ public:
         if (software_ && !quarterTurn) {
             // The software renderer turns a copy through a full rotated
             // surface; as two triangles it samples nearest but is much faster.
-            drawTurned(t, src, c);
+            drawTurned(id, t, src, c);
             return;
         }
         // An unturned, unmirrored draw is a plain (scaled) copy; the software
@@ -300,7 +302,8 @@ public:
             SDL_RenderCopyExF(renderer_, t, &src, &dst, c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
 
-    void drawTurned(SDL_Texture* t, const SDL_Rect& src, const DrawCommand& c) {
+    void drawTurned(int id, SDL_Texture* t, const SDL_Rect& src, const DrawCommand& c) {
+        if (drawTurnedOnSurface(id, t, c)) return;
         int tw = 1, th = 1;
         SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
         const float rad = c.angle * 3.14159265358979f / 180.0f;
@@ -323,6 +326,47 @@ public:
         SDL_RenderGeometry(renderer_, t, v, 4, corners, 6);
     }
 
+    // Drawn on the output's own pixels, a turned draw costs a fraction of
+    // SDL's triangles, and is cut exactly by the area. The output must be a
+    // surface of ours (headless); the picture's pixels are kept for it.
+    bool turnsOnSurface(const DrawCommand& c) const {
+        return surface_ && !layer_ && turnedCopyBlends(c.blend) && std::fmod(std::fabs(c.angle), 90.0f) != 0.0f;
+    }
+    bool drawTurnedOnSurface(int id, SDL_Texture* t, const DrawCommand& c) {
+        if (!turnsOnSurface(c)) return false;
+        const Bitmap* pixels = picturePixels(id, t);
+        if (!pixels) return false;
+        SDL_RenderFlush(renderer_);
+        const PixelTarget target{static_cast<std::uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                                 surface_->pitch};
+        const PixelRect whole{0, 0, surface_->w, surface_->h};
+        drawTurnedCopy(target, area_ ? PixelRect{area_->x, area_->y, area_->w, area_->h} : whole, *pixels, c);
+        return true;
+    }
+
+    // A texture's pixels, read back at its first turned draw.
+    const Bitmap* picturePixels(int id, SDL_Texture* t) {
+        if (auto it = picturePixels_.find(id); it != picturePixels_.end()) return &it->second;
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        if (w <= 0 || h <= 0) return nullptr;
+        SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!copy) return nullptr;
+        const TextureMods mods = TextureMods::of(t);
+        TextureMods{255, 255, 255, 255, SDL_BLENDMODE_NONE}.applyTo(t);
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, copy);
+        SDL_RenderCopy(renderer_, t, nullptr, nullptr);
+        Bitmap b(w, h);
+        const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), w * 4) == 0;
+        SDL_SetRenderTarget(renderer_, before);
+        if (area_) SDL_RenderSetClipRect(renderer_, &*area_);
+        mods.applyTo(t);
+        SDL_DestroyTexture(copy);
+        if (!read) return nullptr;
+        return &(picturePixels_[id] = std::move(b));
+    }
+
     // Headless, the surface keeps what was drawn. A window's own buffers do
     // not, so a window draws on a canvas of its size, which keeps it, and
     // shows the canvas whole: a frame where little changed redraws only that.
@@ -330,8 +374,9 @@ public:
     // An accelerated renderer clips by scissor; the software one clips its
     // blits, exactly for upright copies (drawScaledInArea), not turned ones.
     bool clipsExactly(const DrawCommand& c) const override {
-        return !software_ || (c.angle == 0 && !c.flipX && !c.flipY);
+        return !software_ || (c.angle == 0 && !c.flipX && !c.flipY) || turnsOnSurface(c);
     }
+    bool blendsOnCpu() const override { return software_; }
 
     void beginArea(const PixelRect& area, float r, float g, float b) override {
         drawOnCanvas();
@@ -751,6 +796,7 @@ private:
     bool headless_;
     SDL_Window* window_ = nullptr;
     SDL_Texture* canvas_ = nullptr;  // what a window draws on
+    std::map<int, Bitmap> picturePixels_;  // of pictures drawn turned on the surface
     SDL_Texture* layer_ = nullptr;   // the layer drawn into, if any
     bool targetsOk_ = false;         // a window's canvas can be drawn on
     bool layersOk_ = false;          // the renderer draws into textures

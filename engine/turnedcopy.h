@@ -1,0 +1,25 @@
+#pragma once
+// A turned draw done on the CPU: a picture's source rectangle, scaled and
+// turned as a draw command says, sampled at the nearest pixel, tinted and
+// blended into an RGBA picture, only inside a clip. Each pixel depends on
+// the draw alone, so a draw cut by any clip comes out as it does whole.
+#include <cstdint>
+
+#include "engine/backend.h"
+#include "engine/bitmap.h"
+
+namespace eng {
+
+// Pixels to draw on: R, G, B, A bytes, `pitch` bytes a row.
+struct PixelTarget {
+    std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+};
+
+// Blends as a software renderer does, with the tint and opacity applied to
+// the source: Normal (over), Add, and Multiply. Subtract is not done here.
+bool turnedCopyBlends(Blend blend);
+
+void drawTurnedCopy(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const DrawCommand& c);
+
+}  // namespace eng
