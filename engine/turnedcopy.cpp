@@ -25,9 +25,9 @@ void narrowTo(float a, float k, float length, float& lo, float& hi) {
 template <Blend kBlend>
 void blendPixel(const std::uint8_t* s, std::uint8_t* d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
                 std::uint32_t ma) {
-    std::uint32_t r = s[0] * mr / 255, g = s[1] * mg / 255, b = s[2] * mb / 255;
     const std::uint32_t a = s[3] * ma / 255;
     if (a == 0) return;  // changes nothing in any of the three
+    std::uint32_t r = s[0] * mr / 255, g = s[1] * mg / 255, b = s[2] * mb / 255;
     if (kBlend == Blend::Multiply) {
         d[0] = static_cast<std::uint8_t>(std::min(255u, (r * d[0] + d[0] * (255 - a)) / 255));
         d[1] = static_cast<std::uint8_t>(std::min(255u, (g * d[1] + d[1] * (255 - a)) / 255));
