@@ -141,6 +141,90 @@ public:
     }
 };
 
+// The headless backend, counting the layers made.
+class TargetCountingBackend final : public eng::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    int targets = 0;
+    int createTarget(int w, int h, bool opaque) override {
+        ++targets;
+        return ForwardingBackend::createTarget(w, h, opaque);
+    }
+};
+
+// A picture with detail in every pixel and every kind of opacity.
+std::shared_ptr<eng::ImageSheet> detailedSheet(eng::Runtime& rt, int w, int h) {
+    eng::Bitmap picture(w, h);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint8_t* p = picture.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 37 + y * 11), p[1] = static_cast<std::uint8_t>(x * y);
+            p[2] = static_cast<std::uint8_t>(200 - y * 3), p[3] = static_cast<std::uint8_t>(x % 7 ? 255 : x * 9 + y);
+        }
+    eng::ImageSheetData data;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    data.sheetContentWidth = fw, data.sheetContentHeight = fh;
+    data.frames = {{0, 0, fw, fh}};
+    auto sheet = std::make_shared<eng::ImageSheet>();
+    sheet->data = data;
+    sheet->texture = rt.makeTexture(picture);
+    return sheet;
+}
+
+// A software renderer keeps the draws that stayed the same a while in a
+// layer of their own. Over frames where things move beneath, between and
+// over still pictures (one of which a mover crosses, so it must stay out of
+// the layer), turn, fade and start moving, every frame redrawn by areas
+// shows what the whole frame shows.
+TEST(AreaRedraw, StillPicturesKeptAsOneLayerShowWhatTheWholeFrameShows) {
+    ScratchFolder scratch("jigwell-still");
+    eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
+    std::shared_ptr<TargetCountingBackend> backend;
+    auto runtime = eng::sdl::makeHeadlessRuntime(720, 480, shell::config::engineContent(), [&](auto inner) {
+        backend = std::make_shared<TargetCountingBackend>(std::move(inner));
+        return backend;
+    });
+    auto sheet = detailedSheet(*runtime, 97, 61);
+    auto back = eng::newRect(nullptr, 240, 160, 480, 320);
+    back->fill = {0.2f, 0.5f, 0.7f, 1};
+    auto picture = [&](float x, float y, float scale, float alpha) {
+        auto image = eng::newImage(nullptr, sheet, 1);
+        image->x = x, image->y = y, image->alpha = alpha;
+        image->xScale = image->yScale = scale;
+        return image;
+    };
+    picture(240, 160, 3.1f, 0.3f);  // a faint picture under everything
+    auto beneath = eng::newRect(nullptr, 60, 60, 30, 30);
+    beneath->fill = {1, 0.2f, 0.1f, 0.8f};
+    auto crossed = picture(200, 60, 1.2f, 1);  // still, but the mover beneath crosses it
+    auto apart = picture(380, 250, 0.9f, 1);   // still until it starts moving
+    auto faded = picture(100, 250, 1.4f, 1);   // still until it fades
+    auto turned = picture(300, 200, 1.1f, 1);  // still and turned
+    turned->rotation = 33;
+    auto spinner = picture(420, 90, 0.8f, 0.9f);
+    runtime->screenshot();
+    ASSERT_TRUE(runtime->backend().keepsFrame());
+
+    for (int i = 0; i < 60; ++i) {
+        beneath->x += 4;  // from 60 across the crossed picture at 200
+        spinner->rotation += 7;
+        if (i >= 40) apart->x -= 2;
+        if (i >= 45) faded->alpha = 1 - (i - 44) * 0.05f;
+        runtime->step(false);
+        runtime->render();
+    }
+    EXPECT_GT(backend->targets, 0) << "the still pictures were kept as a layer";
+    const eng::Bitmap parts = runtime->screenshot();
+    runtime->redrawWhole();
+    const eng::Bitmap whole = runtime->screenshot();
+    ASSERT_EQ(parts.rgba.size(), whole.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.rgba.size(); ++i) differing += parts.rgba[i] != whole.rgba[i];
+    EXPECT_EQ(differing, 0);
+    (void)crossed;
+    runtime.reset();
+}
+
 // A blink on the home screen: a small change over pictures drawn scaled and
 // faded, which its area cuts. The area stays the change's own, and the pixels
 // are those of the whole frame.
@@ -153,19 +237,7 @@ TEST(AreaRedraw, ASmallChangeOverScaledPicturesRedrawsItsOwnAreaExactly) {
         return backend;
     });
     // A picture with detail in every pixel, drawn at several scales.
-    eng::Bitmap picture(97, 61);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            std::uint8_t* p = picture.pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 37 + y * 11), p[1] = static_cast<std::uint8_t>(x * y);
-            p[2] = static_cast<std::uint8_t>(200 - y * 3), p[3] = static_cast<std::uint8_t>(x % 7 ? 255 : 120);
-        }
-    eng::ImageSheetData data;
-    data.sheetContentWidth = 97, data.sheetContentHeight = 61;
-    data.frames = {{0, 0, 97, 61}};
-    auto sheet = std::make_shared<eng::ImageSheet>();
-    sheet->data = data;
-    sheet->texture = runtime->makeTexture(picture);
+    auto sheet = detailedSheet(*runtime, 97, 61);
     const struct {
         float x, y, scale, alpha;
     } placed[] = {{120, 110, 1.37f, 1}, {150, 130, 0.61f, 0.7f}, {210, 160, 2.3f, 1}, {90, 200, 0.9f, 0.45f}};
