@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -20,37 +21,54 @@ void narrowTo(float a, float k, float length, float& lo, float& hi) {
     lo = std::max(lo, from), hi = std::min(hi, to);
 }
 
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+// Narrows the steps [from, to) to those k where start + k * step lies in [0, end).
+void stepsInside(std::int64_t start, std::int64_t step, std::int64_t end, std::int64_t& from, std::int64_t& to) {
+    if (step == 0) {
+        if (start < 0 || start >= end) to = from;
+        return;
+    }
+    const std::int64_t a = step > 0 ? ceilDiv(-start, step) : ceilDiv(end - 1 - start, step);
+    const std::int64_t b = step > 0 ? floorDiv(end - 1 - start, step) : floorDiv(-start, step);
+    from = std::max(from, a), to = std::min(to, b + 1);
+}
+
 // What one source pixel, tinted, does to one target pixel; the arithmetic of
-// SDL's software blits, so both paths come out alike.
+// SDL's software blits, so both paths come out alike. Each is read and
+// written whole, once.
 template <Blend kBlend>
-void blendPixel(const std::uint8_t* s, std::uint8_t* d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
+void blendPixel(const std::uint8_t* from, std::uint8_t* to, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
                 std::uint32_t ma) {
+    std::uint8_t s[4], d[4];
+    std::memcpy(s, from, 4);
     const std::uint32_t a = s[3] * ma / 255;
     if (a == 0) return;  // changes nothing in any of the three
     std::uint32_t r = s[0] * mr / 255, g = s[1] * mg / 255, b = s[2] * mb / 255;
+    std::memcpy(d, to, 4);
     if (kBlend == Blend::Multiply) {
         d[0] = static_cast<std::uint8_t>(std::min(255u, (r * d[0] + d[0] * (255 - a)) / 255));
         d[1] = static_cast<std::uint8_t>(std::min(255u, (g * d[1] + d[1] * (255 - a)) / 255));
         d[2] = static_cast<std::uint8_t>(std::min(255u, (b * d[2] + d[2] * (255 - a)) / 255));
         d[3] = static_cast<std::uint8_t>(std::min(255u, (a * d[3] + d[3] * (255 - a)) / 255));
-        return;
-    }
-    if (kBlend == Blend::Normal && a == 255) {
+    } else if (kBlend == Blend::Normal && a == 255) {
         d[0] = static_cast<std::uint8_t>(r), d[1] = static_cast<std::uint8_t>(g), d[2] = static_cast<std::uint8_t>(b);
         d[3] = 255;
-        return;
+    } else {
+        if (a < 255) r = r * a / 255, g = g * a / 255, b = b * a / 255;
+        if (kBlend == Blend::Add) {
+            d[0] = static_cast<std::uint8_t>(std::min(255u, r + d[0]));
+            d[1] = static_cast<std::uint8_t>(std::min(255u, g + d[1]));
+            d[2] = static_cast<std::uint8_t>(std::min(255u, b + d[2]));
+        } else {
+            d[0] = static_cast<std::uint8_t>(r + (255 - a) * d[0] / 255);
+            d[1] = static_cast<std::uint8_t>(g + (255 - a) * d[1] / 255);
+            d[2] = static_cast<std::uint8_t>(b + (255 - a) * d[2] / 255);
+            d[3] = static_cast<std::uint8_t>(a + (255 - a) * d[3] / 255);
+        }
     }
-    if (a < 255) r = r * a / 255, g = g * a / 255, b = b * a / 255;
-    if (kBlend == Blend::Add) {
-        d[0] = static_cast<std::uint8_t>(std::min(255u, r + d[0]));
-        d[1] = static_cast<std::uint8_t>(std::min(255u, g + d[1]));
-        d[2] = static_cast<std::uint8_t>(std::min(255u, b + d[2]));
-        return;
-    }
-    d[0] = static_cast<std::uint8_t>(r + (255 - a) * d[0] / 255);
-    d[1] = static_cast<std::uint8_t>(g + (255 - a) * d[1] / 255);
-    d[2] = static_cast<std::uint8_t>(b + (255 - a) * d[2] / 255);
-    d[3] = static_cast<std::uint8_t>(a + (255 - a) * d[3] / 255);
+    std::memcpy(to, d, 4);
 }
 
 template <Blend kBlend>
@@ -69,6 +87,10 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
     const auto du = static_cast<std::int64_t>(std::llround(cs * su * kOne));
     const auto dv = static_cast<std::int64_t>(std::llround(-sn * sv * kOne));
     const std::uint32_t mr = toByte(c.r), mg = toByte(c.g), mb = toByte(c.b), ma = toByte(c.a);
+    // Kept in locals: the target's bytes could alias anything the loop reads.
+    const bool flipX = c.flipX, flipY = c.flipY;
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(source.width) * 4;
+    const std::uint8_t* corner = source.pixel(sx0, sy0);
     const int x0 = std::max(clip.x, 0), x1 = std::min(clip.x + clip.w, target.width);
     const int y0 = std::max(clip.y, 0), y1 = std::min(clip.y + clip.h, target.height);
     for (int y = y0; y < y1; ++y) {
@@ -87,17 +109,21 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
         const double dx = spanStart + 0.5 - c.dstX;
         const auto u0 = static_cast<std::int64_t>(std::llround((ax + cs * dx) * su * kOne));
         const auto v0 = static_cast<std::int64_t>(std::llround((ay - sn * dx) * sv * kOne));
-        const int from = std::max(x0, spanStart), to = std::min(x1, spanEnd);
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        for (int x = from; x < to; ++x) {
-            const std::int64_t k = x - spanStart;
-            const std::int64_t u = u0 + k * du, v = v0 + k * dv;
-            if (u < 0 || v < 0 || u >= uEnd || v >= vEnd) continue;
+        // The steps k from the span's start whose source lies inside the
+        // source rectangle, in whole steps, so that a pixel's source is the
+        // same however the clip cuts the row.
+        std::int64_t kFrom = 0, kTo = spanEnd - spanStart;
+        stepsInside(u0, du, uEnd, kFrom, kTo);
+        stepsInside(v0, dv, vEnd, kFrom, kTo);
+        const int from = static_cast<int>(std::max<std::int64_t>(x0, spanStart + kFrom));
+        const int to = static_cast<int>(std::min<std::int64_t>(x1, spanStart + kTo));
+        std::int64_t u = u0 + (from - spanStart) * du, v = v0 + (from - spanStart) * dv;
+        for (int x = from; x < to; ++x, u += du, v += dv) {
             int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
-            if (c.flipX) iu = sw - 1 - iu;
-            if (c.flipY) iv = sh - 1 - iv;
-            blendPixel<kBlend>(source.pixel(sx0 + iu, sy0 + iv), row + static_cast<std::ptrdiff_t>(x) * 4, mr, mg, mb,
-                               ma);
+            if (flipX) iu = sw - 1 - iu;
+            if (flipY) iv = sh - 1 - iv;
+            blendPixel<kBlend>(corner + iv * stride + iu * 4, row + static_cast<std::ptrdiff_t>(x) * 4, mr, mg, mb, ma);
         }
     }
 }
