@@ -35,43 +35,55 @@ void stepsInside(std::int64_t start, std::int64_t step, std::int64_t end, std::i
     from = std::max(from, a), to = std::min(to, b + 1);
 }
 
+// x / 255, exactly for any product of two bytes.
+constexpr std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// A pixel's four channels as four 16-bit lanes of one word, worked on at
+// once: each lane holds a product of two bytes without touching the next.
+constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull, kLaneOnes = 0x0001000100010001ull;
+constexpr std::uint64_t lanes(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return r | (std::uint64_t{g} << 16) | (std::uint64_t{b} << 32) | (std::uint64_t{a} << 48);
+}
+constexpr std::uint64_t div255Lanes(std::uint64_t v) { return ((v + kLaneOnes + ((v >> 8) & kLanes)) >> 8) & kLanes; }
+constexpr std::uint8_t lane(std::uint64_t v, int k) { return static_cast<std::uint8_t>(v >> (16 * k)); }
+
 // What one source pixel, tinted, does to one target pixel; the arithmetic of
 // SDL's software blits, so both paths come out alike. Each is read and
 // written whole, once.
-template <Blend kBlend>
+template <Blend kBlend, bool kTinted>
 void blendPixel(const std::uint8_t* from, std::uint8_t* to, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
                 std::uint32_t ma) {
     std::uint8_t s[4], d[4];
     std::memcpy(s, from, 4);
-    const std::uint32_t a = s[3] * ma / 255;
+    const std::uint32_t a = div255(s[3] * ma);
     if (a == 0) return;  // changes nothing in any of the three
-    std::uint32_t r = s[0] * mr / 255, g = s[1] * mg / 255, b = s[2] * mb / 255;
+    const std::uint32_t r = kTinted ? div255(s[0] * mr) : s[0], g = kTinted ? div255(s[1] * mg) : s[1],
+                        b = kTinted ? div255(s[2] * mb) : s[2];
     std::memcpy(d, to, 4);
     if (kBlend == Blend::Multiply) {
         d[0] = static_cast<std::uint8_t>(std::min(255u, (r * d[0] + d[0] * (255 - a)) / 255));
         d[1] = static_cast<std::uint8_t>(std::min(255u, (g * d[1] + d[1] * (255 - a)) / 255));
         d[2] = static_cast<std::uint8_t>(std::min(255u, (b * d[2] + d[2] * (255 - a)) / 255));
         d[3] = static_cast<std::uint8_t>(std::min(255u, (a * d[3] + d[3] * (255 - a)) / 255));
-    } else if (kBlend == Blend::Normal && a == 255) {
-        d[0] = static_cast<std::uint8_t>(r), d[1] = static_cast<std::uint8_t>(g), d[2] = static_cast<std::uint8_t>(b);
-        d[3] = 255;
     } else {
-        if (a < 255) r = r * a / 255, g = g * a / 255, b = b * a / 255;
+        std::uint64_t source = lanes(r, g, b, 0);
+        if (a < 255) source = div255Lanes(source * a);
         if (kBlend == Blend::Add) {
-            d[0] = static_cast<std::uint8_t>(std::min(255u, r + d[0]));
-            d[1] = static_cast<std::uint8_t>(std::min(255u, g + d[1]));
-            d[2] = static_cast<std::uint8_t>(std::min(255u, b + d[2]));
+            // At most 510 a lane; a ninth bit saturates the lane to 255.
+            std::uint64_t sum = source + lanes(d[0], d[1], d[2], 0);
+            sum = (sum | (((sum >> 8) & kLaneOnes) * 0xFF)) & kLanes;
+            d[0] = lane(sum, 0), d[1] = lane(sum, 1), d[2] = lane(sum, 2);
         } else {
-            d[0] = static_cast<std::uint8_t>(r + (255 - a) * d[0] / 255);
-            d[1] = static_cast<std::uint8_t>(g + (255 - a) * d[1] / 255);
-            d[2] = static_cast<std::uint8_t>(b + (255 - a) * d[2] / 255);
-            d[3] = static_cast<std::uint8_t>(a + (255 - a) * d[3] / 255);
+            // Premultiplied, a colour lane is at most a, and what shows through at most 255 - a.
+            const std::uint64_t over =
+                (source | std::uint64_t{a} << 48) + div255Lanes(lanes(d[0], d[1], d[2], d[3]) * (255 - a));
+            d[0] = lane(over, 0), d[1] = lane(over, 1), d[2] = lane(over, 2), d[3] = lane(over, 3);
         }
     }
     std::memcpy(to, d, 4);
 }
 
-template <Blend kBlend>
+template <Blend kBlend, bool kTinted>
 void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const DrawCommand& c) {
     const float rad = c.angle * 3.14159265358979f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
@@ -123,7 +135,7 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
             int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
             if (flipX) iu = sw - 1 - iu;
             if (flipY) iv = sh - 1 - iv;
-            blendPixel<kBlend>(corner + iv * stride + iu * 4, row + static_cast<std::ptrdiff_t>(x) * 4, mr, mg, mb, ma);
+            blendPixel<kBlend, kTinted>(corner + iv * stride + iu * 4, row + static_cast<std::ptrdiff_t>(x) * 4, mr, mg, mb, ma);
         }
     }
 }
@@ -134,10 +146,14 @@ bool turnedCopyBlends(Blend blend) { return blend != Blend::Subtract; }
 
 void drawTurnedCopy(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const DrawCommand& c) {
     if (!target.pixels || source.empty() || !(c.dstW > 0) || !(c.dstH > 0) || !std::isfinite(c.angle)) return;
+    // Untinted (white), a draw skips a multiply a channel.
+    const bool tinted = toByte(c.r) != 255 || toByte(c.g) != 255 || toByte(c.b) != 255;
     switch (c.blend) {
-        case Blend::Normal: drawRows<Blend::Normal>(target, clip, source, c); break;
-        case Blend::Add: drawRows<Blend::Add>(target, clip, source, c); break;
-        case Blend::Multiply: drawRows<Blend::Multiply>(target, clip, source, c); break;
+        case Blend::Normal: (tinted ? drawRows<Blend::Normal, true> : drawRows<Blend::Normal, false>)(target, clip, source, c); break;
+        case Blend::Add: (tinted ? drawRows<Blend::Add, true> : drawRows<Blend::Add, false>)(target, clip, source, c); break;
+        case Blend::Multiply:
+            (tinted ? drawRows<Blend::Multiply, true> : drawRows<Blend::Multiply, false>)(target, clip, source, c);
+            break;
         case Blend::Subtract: break;
     }
 }

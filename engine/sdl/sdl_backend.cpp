@@ -240,7 +240,12 @@ public:
 
     int createTarget(int w, int h, bool opaque) override {
         if (!layersOk_ || w <= 0 || h <= 0 || w > maxTexture_ || h > maxTexture_) return 0;
-        SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+        // An opaque layer has the output's own layout without its alpha: the
+        // software renderer copies it and blends it faded on its fast paths
+        // only then (the surface is R, G, B, A in memory; a window's canvas
+        // is ARGB), many times faster than across layouts.
+        const Uint32 opaqueFormat = surface_ && kLittleEndian ? Uint32{SDL_PIXELFORMAT_XBGR8888} : Uint32{SDL_PIXELFORMAT_RGB888};
+        SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888},
                                            SDL_TEXTUREACCESS_TARGET, w, h);
         if (!t) return 0;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
