@@ -314,11 +314,13 @@ TEST(TurnedCopyBadDraws, BadDrawsStayInsideTheClip) {
         {"source rectangle with no size", with([](DrawCommand& c) { c.srcW = 0, c.srcH = -4; })},
         {"NaN source rectangle", with([](DrawCommand& c) { c.srcX = c.srcW = kNaN; })},
         {"infinite source rectangle", with([](DrawCommand& c) { c.srcW = kInf, c.srcY = -kInf; })},
-        {"a sliver of width", with([](DrawCommand& c) { c.dstW = 1e-30f; })},
-        {"a sliver of height", with([](DrawCommand& c) { c.dstH = 1e-30f, c.angle = 150; })},
+        // Their corners on a row of pixel centres, where the row meets them.
+        {"a sliver of width", with([](DrawCommand& c) { c.dstW = 1e-14f, c.dstY = 10.5f; })},
+        {"a sliver of height", with([](DrawCommand& c) { c.dstH = 1e-14f, c.dstY = 10.5f, c.angle = 150; })},
         {"huge", with([](DrawCommand& c) { c.dstW = 1e30f, c.dstH = 1e30f; })},
         {"infinite size", with([](DrawCommand& c) { c.dstW = kInf, c.dstH = kInf; })},
-        {"huge, from far off", with([](DrawCommand& c) { c.dstX = -3e9f, c.dstY = -3e9f, c.dstW = 6e9f, c.dstH = 6e9f; })},
+        {"huge, from far off",
+         with([](DrawCommand& c) { c.dstX = -3e9f, c.dstY = -3e9f, c.dstW = 6e9f, c.dstH = 6e9f; })},
         {"a huge angle", with([](DrawCommand& c) { c.angle = 1e20f; })},
         {"tint out of range", with([](DrawCommand& c) { c.r = -3, c.g = 40, c.b = kNaN, c.a = 7; })},
     };
