@@ -8,7 +8,16 @@ namespace eng {
 
 namespace {
 
-std::uint32_t toByte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// fmax takes NaN to 0, where clamp would keep it.
+std::uint32_t toByte(float v) {
+    return static_cast<std::uint32_t>(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f + 0.5f);
+}
+
+// A source coordinate rounded as the renderer rounds it, within [lo, hi];
+// clamped before it becomes an int, so that a huge one cannot overflow.
+int roundedWithin(float v, int lo, int hi) {
+    return static_cast<int>(std::clamp(v + 0.5f, static_cast<float>(lo), static_cast<float>(hi)));
+}
 
 // The span [lo, hi) of offsets d where a + k * d lies in [0, length).
 void narrowTo(float a, float k, float length, float& lo, float& hi) {
@@ -88,11 +97,13 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
     const float rad = c.angle * 3.14159265358979f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     // The source rectangle as the renderer rounds it, inside the picture.
-    const int sx0 = std::clamp(static_cast<int>(c.srcX + 0.5f), 0, source.width - 1);
-    const int sy0 = std::clamp(static_cast<int>(c.srcY + 0.5f), 0, source.height - 1);
-    const int sw = std::clamp(static_cast<int>(c.srcW + 0.5f), 1, source.width - sx0);
-    const int sh = std::clamp(static_cast<int>(c.srcH + 0.5f), 1, source.height - sy0);
+    const int sx0 = roundedWithin(c.srcX, 0, source.width - 1), sy0 = roundedWithin(c.srcY, 0, source.height - 1);
+    const int sw = roundedWithin(c.srcW, 1, source.width - sx0), sh = roundedWithin(c.srcH, 1, source.height - sy0);
     const double su = sw / static_cast<double>(c.dstW), sv = sh / static_cast<double>(c.dstH);
+    // A draw many million times narrower than its source is a sliver that
+    // covers no pixel, and its steps would overflow the source positions.
+    constexpr double kMostShrunk = 1 << 24;
+    if (su > kMostShrunk || sv > kMostShrunk) return;
     // Source positions in 1/65536 of a pixel, and their step along a row.
     constexpr double kOne = 65536;
     const std::int64_t uEnd = static_cast<std::int64_t>(sw) << 16, vEnd = static_cast<std::int64_t>(sh) << 16;
@@ -113,6 +124,9 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
         float lo = -1e9f, hi = 1e9f;
         narrowTo(ax, cs, c.dstW, lo, hi);
         narrowTo(ay, -sn, c.dstH, lo, hi);
+        // Far beyond the target the span is cut, before its ends overflow.
+        constexpr float kFar = 1 << 20;
+        lo = std::max(lo, -kFar - c.dstX), hi = std::min(hi, static_cast<float>(target.width) + kFar - c.dstX);
         if (lo >= hi) continue;
         // The row's span, widened by a pixel each way and then tested pixel
         // by pixel; where it starts depends on the draw alone, not the clip.
@@ -146,6 +160,8 @@ bool turnedCopyBlends(Blend blend) { return blend != Blend::Subtract; }
 
 void drawTurnedCopy(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const DrawCommand& c) {
     if (!target.pixels || source.empty() || !(c.dstW > 0) || !(c.dstH > 0) || !std::isfinite(c.angle)) return;
+    for (const float v : {c.dstX, c.dstY, c.srcX, c.srcY, c.srcW, c.srcH})
+        if (!std::isfinite(v)) return;
     // Untinted (white), a draw skips a multiply a channel.
     const bool tinted = toByte(c.r) != 255 || toByte(c.g) != 255 || toByte(c.b) != 255;
     switch (c.blend) {
