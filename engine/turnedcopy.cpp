@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace eng {
 
@@ -33,14 +35,15 @@ void narrowTo(float a, float k, float length, float& lo, float& hi) {
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
-// Narrows the steps [from, to) to those k where start + k * step lies in [0, end).
-void stepsInside(std::int64_t start, std::int64_t step, std::int64_t end, std::int64_t& from, std::int64_t& to) {
+// Narrows the steps [from, to) to those k where start + k * step lies in [lo, hi).
+void stepsInside(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t& from,
+                 std::int64_t& to) {
     if (step == 0) {
-        if (start < 0 || start >= end) to = from;
+        if (start < lo || start >= hi) to = from;
         return;
     }
-    const std::int64_t a = step > 0 ? ceilDiv(-start, step) : ceilDiv(end - 1 - start, step);
-    const std::int64_t b = step > 0 ? floorDiv(end - 1 - start, step) : floorDiv(-start, step);
+    const std::int64_t a = step > 0 ? ceilDiv(lo - start, step) : ceilDiv(hi - 1 - start, step);
+    const std::int64_t b = step > 0 ? floorDiv(hi - 1 - start, step) : floorDiv(lo - start, step);
     from = std::max(from, a), to = std::min(to, b + 1);
 }
 
@@ -93,7 +96,8 @@ void blendPixel(const std::uint8_t* from, std::uint8_t* to, std::uint32_t mr, st
 }
 
 template <Blend kBlend, bool kTinted>
-void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const DrawCommand& c) {
+void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const PixelRect& visible,
+              const DrawCommand& c) {
     const float rad = c.angle * 3.14159265358979f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     // The source rectangle as the renderer rounds it, inside the picture.
@@ -106,7 +110,14 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
     if (su > kMostShrunk || sv > kMostShrunk) return;
     // Source positions in 1/65536 of a pixel, and their step along a row.
     constexpr double kOne = 65536;
-    const std::int64_t uEnd = static_cast<std::int64_t>(sw) << 16, vEnd = static_cast<std::int64_t>(sh) << 16;
+    // Only source pixels inside the visible box are looked at: the others are clear, and change nothing.
+    int ux0 = std::clamp(visible.x - sx0, 0, sw), ux1 = std::clamp(visible.x + visible.w - sx0, 0, sw);
+    int vy0 = std::clamp(visible.y - sy0, 0, sh), vy1 = std::clamp(visible.y + visible.h - sy0, 0, sh);
+    if (ux0 >= ux1 || vy0 >= vy1) return;
+    if (c.flipX) std::tie(ux0, ux1) = std::pair(sw - ux1, sw - ux0);
+    if (c.flipY) std::tie(vy0, vy1) = std::pair(sh - vy1, sh - vy0);
+    const std::int64_t uLo = std::int64_t{ux0} << 16, uHi = std::int64_t{ux1} << 16;
+    const std::int64_t vLo = std::int64_t{vy0} << 16, vHi = std::int64_t{vy1} << 16;
     const auto du = static_cast<std::int64_t>(std::llround(cs * su * kOne));
     const auto dv = static_cast<std::int64_t>(std::llround(-sn * sv * kOne));
     const std::uint32_t mr = toByte(c.r), mg = toByte(c.g), mb = toByte(c.b), ma = toByte(c.a);
@@ -140,8 +151,8 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
         // source rectangle, in whole steps, so that a pixel's source is the
         // same however the clip cuts the row.
         std::int64_t kFrom = 0, kTo = spanEnd - spanStart;
-        stepsInside(u0, du, uEnd, kFrom, kTo);
-        stepsInside(v0, dv, vEnd, kFrom, kTo);
+        stepsInside(u0, du, uLo, uHi, kFrom, kTo);
+        stepsInside(v0, dv, vLo, vHi, kFrom, kTo);
         const int from = static_cast<int>(std::max<std::int64_t>(x0, spanStart + kFrom));
         const int to = static_cast<int>(std::min<std::int64_t>(x1, spanStart + kTo));
         std::int64_t u = u0 + (from - spanStart) * du, v = v0 + (from - spanStart) * dv;
@@ -154,22 +165,42 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
     }
 }
 
+template <Blend kBlend>
+void drawRowsOf(bool tinted, const PixelTarget& target, const PixelRect& clip, const Bitmap& source,
+                const PixelRect& visible, const DrawCommand& c) {
+    if (tinted)
+        drawRows<kBlend, true>(target, clip, source, visible, c);
+    else
+        drawRows<kBlend, false>(target, clip, source, visible, c);
+}
+
 }  // namespace
 
 bool turnedCopyBlends(Blend blend) { return blend != Blend::Subtract; }
 
+PixelRect visibleBox(const Bitmap& picture) {
+    int x0 = picture.width, y0 = picture.height, x1 = 0, y1 = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.pixel(x, y)[3] != 0) x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = y + 1;
+    return x0 < x1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
 void drawTurnedCopy(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const DrawCommand& c) {
+    drawTurnedCopy(target, clip, source, PixelRect{0, 0, source.width, source.height}, c);
+}
+
+void drawTurnedCopy(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const PixelRect& visible,
+                    const DrawCommand& c) {
     if (!target.pixels || source.empty() || !(c.dstW > 0) || !(c.dstH > 0) || !std::isfinite(c.angle)) return;
     for (const float v : {c.dstX, c.dstY, c.srcX, c.srcY, c.srcW, c.srcH})
         if (!std::isfinite(v)) return;
     // Untinted (white), a draw skips a multiply a channel.
     const bool tinted = toByte(c.r) != 255 || toByte(c.g) != 255 || toByte(c.b) != 255;
     switch (c.blend) {
-        case Blend::Normal: (tinted ? drawRows<Blend::Normal, true> : drawRows<Blend::Normal, false>)(target, clip, source, c); break;
-        case Blend::Add: (tinted ? drawRows<Blend::Add, true> : drawRows<Blend::Add, false>)(target, clip, source, c); break;
-        case Blend::Multiply:
-            (tinted ? drawRows<Blend::Multiply, true> : drawRows<Blend::Multiply, false>)(target, clip, source, c);
-            break;
+        case Blend::Normal: drawRowsOf<Blend::Normal>(tinted, target, clip, source, visible, c); break;
+        case Blend::Add: drawRowsOf<Blend::Add>(tinted, target, clip, source, visible, c); break;
+        case Blend::Multiply: drawRowsOf<Blend::Multiply>(tinted, target, clip, source, visible, c); break;
         case Blend::Subtract: break;
     }
 }

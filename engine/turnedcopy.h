@@ -21,5 +21,13 @@ struct PixelTarget {
 bool turnedCopyBlends(Blend blend);
 
 void drawTurnedCopy(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const DrawCommand& c);
+// The same, looking only at the source's pixels inside `visible`: those
+// outside must be clear (visibleBox), so the draw comes out the same, sooner.
+void drawTurnedCopy(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const PixelRect& visible,
+                    const DrawCommand& c);
+
+// The smallest rectangle holding every pixel of the picture that is not
+// clear; empty for a clear picture.
+PixelRect visibleBox(const Bitmap& picture);
 
 }  // namespace eng

@@ -339,18 +339,23 @@ public:
     }
     bool drawTurnedOnSurface(int id, SDL_Texture* t, const DrawCommand& c) {
         if (!turnsOnSurface(c)) return false;
-        const Bitmap* pixels = picturePixels(id, t);
+        const KeptPicture* pixels = picturePixels(id, t);
         if (!pixels) return false;
         SDL_RenderFlush(renderer_);
         const PixelTarget target{static_cast<std::uint8_t*>(surface_->pixels), surface_->w, surface_->h,
                                  surface_->pitch};
         const PixelRect whole{0, 0, surface_->w, surface_->h};
-        drawTurnedCopy(target, area_ ? PixelRect{area_->x, area_->y, area_->w, area_->h} : whole, *pixels, c);
+        drawTurnedCopy(target, area_ ? PixelRect{area_->x, area_->y, area_->w, area_->h} : whole, pixels->pixels,
+                       pixels->visible, c);
         return true;
     }
 
     // A texture's pixels, read back at its first turned draw.
-    const Bitmap* picturePixels(int id, SDL_Texture* t) {
+    struct KeptPicture {
+        Bitmap pixels;
+        PixelRect visible;  // where it is not clear
+    };
+    const KeptPicture* picturePixels(int id, SDL_Texture* t) {
         if (auto it = picturePixels_.find(id); it != picturePixels_.end()) return &it->second;
         int w = 0, h = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
@@ -369,7 +374,8 @@ public:
         mods.applyTo(t);
         SDL_DestroyTexture(copy);
         if (!read) return nullptr;
-        return &(picturePixels_[id] = std::move(b));
+        const PixelRect visible = visibleBox(b);
+        return &(picturePixels_[id] = KeptPicture{std::move(b), visible});
     }
 
     // Headless, the surface keeps what was drawn. A window's own buffers do
@@ -801,7 +807,7 @@ private:
     bool headless_;
     SDL_Window* window_ = nullptr;
     SDL_Texture* canvas_ = nullptr;  // what a window draws on
-    std::map<int, Bitmap> picturePixels_;  // of pictures drawn turned on the surface
+    std::map<int, KeptPicture> picturePixels_;  // of pictures drawn turned on the surface
     SDL_Texture* layer_ = nullptr;   // the layer drawn into, if any
     bool targetsOk_ = false;         // a window's canvas can be drawn on
     bool layersOk_ = false;          // the renderer draws into textures
