@@ -143,6 +143,39 @@ TEST(TurnedCopyClips, DrawCutByTilesEqualsDrawWhole) {
     }
 }
 
+// A picture clear around a visible box: drawn looking only at the box, each
+// draw comes out as it does looking at every pixel, flipped or not.
+TEST(TurnedCopyClips, DrawLookingOnlyAtTheVisibleBoxEqualsDrawWhole) {
+    Bitmap source = detailedPicture(41, 29);
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+            if (x < 6 || x >= 38 || y < 4) source.pixel(x, y)[3] = 0;
+    source.pixel(6, 4)[3] = 255, source.pixel(37, 28)[3] = 255;  // the box's corners show
+    const PixelRect box = eng::visibleBox(source);
+    EXPECT_EQ((std::array<int, 4>{box.x, box.y, box.w, box.h}), (std::array<int, 4>{6, 4, 32, 25}));
+    EXPECT_EQ(eng::visibleBox(Bitmap(5, 4)).w, 0) << "a clear picture has no box";
+    struct Case {
+        const char* name;
+        float angle;
+        bool flipX, flipY;
+        float srcX, srcW;
+    };
+    const Case cases[] = {
+        {"turned", 23, false, false, 0, 41},     {"flipped across", 141, true, false, 0, 41},
+        {"flipped down", -70, false, true, 0, 41}, {"both flips", 200, true, true, 0, 41},
+        {"a part of the box", 37, true, false, 10, 20}, {"a part clear of the box", 12, false, false, 38, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawCommand d = wholeSource(drawOf(35, 5, 47, 33, c.angle), source);
+        d.flipX = c.flipX, d.flipY = c.flipY, d.srcX = c.srcX, d.srcW = c.srcW, d.a = 0.8f;
+        Canvas all(70, 53), boxed(70, 53);
+        eng::drawTurnedCopy(all.target(), all.all(), source, d);
+        eng::drawTurnedCopy(boxed.target(), boxed.all(), source, box, d);
+        EXPECT_EQ(boxed.whole.rgba, all.whole.rgba);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Which pixels a draw covers, and with which source pixel.
 
