@@ -6,6 +6,10 @@
 #include <tuple>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -95,6 +99,57 @@ void blendPixel(const std::uint8_t* from, std::uint8_t* to, std::uint32_t mr, st
     std::memcpy(to, d, 4);
 }
 
+#if defined(__SSE2__)
+// Four pixels side by side blended at once, with the arithmetic of
+// blendPixel lane for lane, so that they come out the same either way.
+class FourPixelBlend {
+public:
+    FourPixelBlend(std::uint32_t mr, std::uint32_t mg, std::uint32_t mb, std::uint32_t ma)
+        : tint_(_mm_setr_epi16(short(mr), short(mg), short(mb), 255, short(mr), short(mg), short(mb), 255)),
+          opacity_(_mm_set1_epi16(short(ma))) {}
+
+    template <Blend kBlend, bool kTinted>
+    void blend(const std::uint8_t* s0, const std::uint8_t* s1, const std::uint8_t* s2, const std::uint8_t* s3,
+               std::uint8_t* to) const {
+        const __m128i source = _mm_setr_epi32(load(s0), load(s1), load(s2), load(s3));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+        const __m128i zero = _mm_setzero_si128();
+        __m128i lo = blendHalf<kBlend, kTinted>(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(target, zero));
+        __m128i hi = blendHalf<kBlend, kTinted>(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(target, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(lo, hi));
+    }
+
+private:
+    static int load(const std::uint8_t* p) {
+        int v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    // x / 255 in each 16-bit lane, exactly for any product of two bytes.
+    static __m128i div255(__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    }
+    // Two pixels, R G B A as 16-bit lanes each.
+    template <Blend kBlend, bool kTinted>
+    __m128i blendHalf(__m128i s, __m128i d) const {
+        // Each pixel's opacity (its alpha, scaled by the draw's) in all four of its lanes.
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i a = div255(_mm_mullo_epi16(alpha, opacity_));
+        if (kTinted) s = div255(_mm_mullo_epi16(s, tint_));
+        // The colour premultiplied by the opacity (a < 255 only; at 255 it stays, as x * 255 / 255 = x).
+        const __m128i colourMask = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        const __m128i premultiplied = _mm_and_si128(div255(_mm_mullo_epi16(s, a)), colourMask);
+        if (kBlend == Blend::Add) return _mm_min_epi16(_mm_add_epi16(premultiplied, d), _mm_set1_epi16(255)) ;
+        // Over: the colour, and the opacity as alpha, plus what shows through.
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        return _mm_add_epi16(_mm_or_si128(premultiplied, _mm_andnot_si128(colourMask, a)),
+                             div255(_mm_mullo_epi16(d, inverse)));
+    }
+
+    __m128i tint_, opacity_;
+};
+#endif
+
 template <Blend kBlend, bool kTinted>
 void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& source, const PixelRect& visible,
               const DrawCommand& c) {
@@ -156,12 +211,28 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
         const int from = static_cast<int>(std::max<std::int64_t>(x0, spanStart + kFrom));
         const int to = static_cast<int>(std::min<std::int64_t>(x1, spanStart + kTo));
         std::int64_t u = u0 + (from - spanStart) * du, v = v0 + (from - spanStart) * dv;
-        for (int x = from; x < to; ++x, u += du, v += dv) {
+        auto texel = [&] {
             int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
             if (flipX) iu = sw - 1 - iu;
             if (flipY) iv = sh - 1 - iv;
-            blendPixel<kBlend, kTinted>(corner + iv * stride + iu * 4, row + static_cast<std::ptrdiff_t>(x) * 4, mr, mg, mb, ma);
+            u += du, v += dv;
+            return corner + iv * stride + iu * 4;
+        };
+        int x = from;
+#if defined(__SSE2__)
+        if constexpr (kBlend != Blend::Multiply) {
+            const FourPixelBlend four(mr, mg, mb, ma);
+            for (; x + 4 <= to; x += 4) {
+                const std::uint8_t* t0 = texel();
+                const std::uint8_t* t1 = texel();
+                const std::uint8_t* t2 = texel();
+                const std::uint8_t* t3 = texel();
+                four.blend<kBlend, kTinted>(t0, t1, t2, t3, row + static_cast<std::ptrdiff_t>(x) * 4);
+            }
         }
+#endif
+        for (; x < to; ++x)
+            blendPixel<kBlend, kTinted>(texel(), row + static_cast<std::ptrdiff_t>(x) * 4, mr, mg, mb, ma);
     }
 }
 
