@@ -136,8 +136,21 @@ private:
         const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
         const __m128i a = div255(_mm_mullo_epi16(alpha, opacity_));
         if (kTinted) s = div255(_mm_mullo_epi16(s, tint_));
-        // The colour premultiplied by the opacity (a < 255 only; at 255 it stays, as x * 255 / 255 = x).
         const __m128i colourMask = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        if (kBlend == Blend::Multiply) {
+            // (s d + d (255 - a)) / 255 at most 255: the product d q, q = s + 255 - a, is taken
+            // to 65025 wherever it is more (above 16 bits too), so the division stays exact.
+            const __m128i q = _mm_sub_epi16(_mm_add_epi16(s, _mm_set1_epi16(255)), a);
+            const __m128i low = _mm_mullo_epi16(d, q), high = _mm_mulhi_epu16(d, q);
+            const __m128i most = _mm_set1_epi16(static_cast<short>(65025));
+            const __m128i lowAtMost = _mm_sub_epi16(low, _mm_subs_epu16(low, most));
+            const __m128i fits = _mm_cmpeq_epi16(high, _mm_setzero_si128());
+            const __m128i product = _mm_or_si128(_mm_and_si128(fits, lowAtMost), _mm_andnot_si128(fits, most));
+            // Alpha stays as it was, and so does a pixel the source does not cover.
+            const __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(a, _mm_setzero_si128()), _mm_xor_si128(colourMask, _mm_set1_epi16(-1)));
+            return _mm_or_si128(_mm_andnot_si128(keep, div255(product)), _mm_and_si128(keep, d));
+        }
+        // The colour premultiplied by the opacity (a < 255 only; at 255 it stays, as x * 255 / 255 = x).
         const __m128i premultiplied = _mm_and_si128(div255(_mm_mullo_epi16(s, a)), colourMask);
         if (kBlend == Blend::Add) return _mm_min_epi16(_mm_add_epi16(premultiplied, d), _mm_set1_epi16(255)) ;
         // Over: the colour, and the opacity as alpha, plus what shows through.
@@ -220,7 +233,7 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
         };
         int x = from;
 #if defined(__SSE2__)
-        if constexpr (kBlend != Blend::Multiply) {
+        {
             const FourPixelBlend four(mr, mg, mb, ma);
             for (; x + 4 <= to; x += 4) {
                 const std::uint8_t* t0 = texel();
