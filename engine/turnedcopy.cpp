@@ -191,6 +191,7 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
     const std::uint32_t mr = toByte(c.r), mg = toByte(c.g), mb = toByte(c.b), ma = toByte(c.a);
     // Kept in locals: the target's bytes could alias anything the loop reads.
     const bool flipX = c.flipX, flipY = c.flipY;
+    const std::int64_t uWidth = std::int64_t{sw} << 16, vHeight = std::int64_t{sh} << 16;
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(source.width) * 4;
     const std::uint8_t* corner = source.pixel(sx0, sy0);
     const int x0 = std::max(clip.x, 0), x1 = std::min(clip.x + clip.w, target.width);
@@ -224,12 +225,15 @@ void drawRows(const PixelTarget& target, const PixelRect& clip, const Bitmap& so
         const int from = static_cast<int>(std::max<std::int64_t>(x0, spanStart + kFrom));
         const int to = static_cast<int>(std::min<std::int64_t>(x1, spanStart + kTo));
         std::int64_t u = u0 + (from - spanStart) * du, v = v0 + (from - spanStart) * dv;
+        // A mirrored source is walked from its far side: whole pixel sw - 1 - i
+        // of position p is whole pixel i of (sw << 16) - 1 - p.
+        std::int64_t stepU = du, stepV = dv;
+        if (flipX) u = uWidth - 1 - u, stepU = -du;
+        if (flipY) v = vHeight - 1 - v, stepV = -dv;
         auto texel = [&] {
-            int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
-            if (flipX) iu = sw - 1 - iu;
-            if (flipY) iv = sh - 1 - iv;
-            u += du, v += dv;
-            return corner + iv * stride + iu * 4;
+            const std::uint8_t* p = corner + (v >> 16) * stride + (u >> 16) * 4;
+            u += stepU, v += stepV;
+            return p;
         };
         int x = from;
 #if defined(__SSE2__)
