@@ -890,7 +890,7 @@ void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
     drawAreas(frame, areas, layered ? &still : nullptr);
 }
 
-// The same into a layer, which keeps no picture of its leading draws.
+// The same into a layer, which has no still layer of its own.
 void Runtime::drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before) {
     drawAreas(frame, areasToDraw(frame, before), nullptr);
 }
