@@ -453,8 +453,11 @@ std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, cons
     auto& r = Runtime::current();
     PictureRequest request;
     if (dir != Dir::Resource) {
-        request.width = static_cast<int>(std::ceil(std::clamp(data.sheetContentWidth, 0.0f, 1e6f)));
-        request.height = static_cast<int>(std::ceil(std::clamp(data.sheetContentHeight, 0.0f, 1e6f)));
+        // Decoded to cover the size it is shown at where that is smaller, so a
+        // JPEG's DCT scaling does most of the shrinking on the way in.
+        const float covered = shownAt > 0 && shownAt < 1 ? shownAt : 1.0f;
+        request.width = static_cast<int>(std::ceil(std::clamp(data.sheetContentWidth * covered, 0.0f, 1e6f)));
+        request.height = static_cast<int>(std::ceil(std::clamp(data.sheetContentHeight * covered, 0.0f, 1e6f)));
     }
     std::string refusal;
     auto decoded = r.decodeFile(file, dir, true, request, &refusal);

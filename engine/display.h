@@ -80,9 +80,10 @@ struct ImageSheet {
 enum class SheetPixels { Kept, Dropped };
 // Loads the sheet's picture (variant chosen by the screen), nullptr when it
 // cannot be read or the picture loader refuses it. A picture of the user's
-// is decoded to cover the sheet's content size in pixels, one per sheet unit.
-// shownAt, when given, is the device pixels per sheet unit it is shown at: a
-// picture that holds more is shrunk to that once.
+// is decoded to cover the sheet's content size in pixels, one per sheet unit,
+// or the smaller size it is shown at. shownAt, when given, is the device
+// pixels per sheet unit it is shown at: a picture that holds more is shrunk
+// to that once.
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
                                           float shownAt = 0, SheetPixels pixels = SheetPixels::Kept);
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir = Dir::Resource);
