@@ -206,13 +206,17 @@ public:
 
     int createTexture(const Bitmap& b) override {
         if (b.empty() || b.width > maxTexture_ || b.height > maxTexture_) return 0;
-        // The software renderer blends a picture with no alpha channel many
-        // times faster when it is drawn faded, and copies it when it is not.
-        const bool opaque = software_ && kLittleEndian && isOpaque(b);
-        SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+        // The software renderer blends a picture on its fast paths only when
+        // it has the output's layout, and one with no alpha channel many times
+        // faster when it is drawn faded; it copies that when it is not.
+        const bool opaque = software_ && isOpaque(b);
+        const Uint32 format = software_ ? outputLayout(opaque) : Uint32{SDL_PIXELFORMAT_RGBA32};
+        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
         if (!t) return 0;
-        SDL_UpdateTexture(t, nullptr, b.rgba.data(), b.width * 4);
+        if (!updateTexture(t, format, b)) {
+            SDL_DestroyTexture(t);
+            return 0;
+        }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         const int id = nextId_++;
@@ -240,13 +244,10 @@ public:
 
     int createTarget(int w, int h, bool opaque) override {
         if (!layersOk_ || w <= 0 || h <= 0 || w > maxTexture_ || h > maxTexture_) return 0;
-        // An opaque layer has the output's own layout without its alpha: the
-        // software renderer copies it and blends it faded on its fast paths
-        // only then (the surface is R, G, B, A in memory; a window's canvas
-        // is ARGB), many times faster than across layouts.
-        const Uint32 opaqueFormat = surface_ && kLittleEndian ? Uint32{SDL_PIXELFORMAT_XBGR8888} : Uint32{SDL_PIXELFORMAT_RGB888};
-        SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888},
-                                           SDL_TEXTUREACCESS_TARGET, w, h);
+        // A layer has the output's own layout, an opaque one without its
+        // alpha: the software renderer copies it and blends it faded on its
+        // fast paths only then, many times faster than across layouts.
+        SDL_Texture* t = SDL_CreateTexture(renderer_, outputLayout(opaque), SDL_TEXTUREACCESS_TARGET, w, h);
         if (!t) return 0;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -685,7 +686,26 @@ public:
 private:
     struct Sound;
     static Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-    static constexpr bool kLittleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;  // XBGR8888 is R, G, B, X in memory
+    // RGBA32's layout with its alpha unused: R, G, B, X in memory.
+    static constexpr Uint32 kRgbx32 = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
+
+    // The layout of the output's pixels (the headless surface is R, G, B, A
+    // in memory; a window's canvas is ARGB), without alpha when opaque.
+    Uint32 outputLayout(bool opaque) const {
+        if (surface_) return opaque ? kRgbx32 : Uint32{SDL_PIXELFORMAT_RGBA32};
+        return opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    }
+
+    // The bitmap's pixels into a texture of the format given.
+    static bool updateTexture(SDL_Texture* t, Uint32 format, const Bitmap& b) {
+        const int pitch = b.width * 4;
+        if (format == SDL_PIXELFORMAT_RGBA32 || format == kRgbx32)
+            return SDL_UpdateTexture(t, nullptr, b.rgba.data(), pitch) == 0;
+        std::vector<std::uint8_t> pixels(b.rgba.size());
+        return SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), pitch, format,
+                                 pixels.data(), pitch) == 0 &&
+               SDL_UpdateTexture(t, nullptr, pixels.data(), pitch) == 0;
+    }
 
     static bool isOpaque(const Bitmap& b) {
         for (std::size_t i = 3; i < b.rgba.size(); i += 4)

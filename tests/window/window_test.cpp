@@ -187,6 +187,69 @@ TEST_F(WindowTest, AFrameRedrawnOnlyWhereItChangedShowsWhatTheWholeFrameShows) {
     EXPECT_EQ((std::vector<int>{moved[0], moved[1], moved[2]}), (std::vector<int>{0, 255, 0})) << "the change is shown";
 }
 
+// Either renderer the window may get shows a picture's colours as they are,
+// drawn plain or faded, opaque or not: the software renderer keeps its
+// pictures in the canvas's own pixel layout, where a channel swapped would
+// show at once.
+class WindowRendererTest : public WindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+    }
+    void TearDown() override { unsetenv("SDL_RENDER_DRIVER"); }
+
+    // A 40 x 40 picture of four quarters, red, green, blue and a grey, all of one opacity.
+    std::shared_ptr<eng::Image> quarters(float x, float y, std::uint8_t opacity) {
+        eng::Bitmap b(40, 40);
+        for (int py = 0; py < 40; ++py)
+            for (int px = 0; px < 40; ++px) {
+                static const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {200, 100, 50}};
+                const auto& c = colours[(py >= 20) * 2 + (px >= 20)];
+                std::uint8_t* p = b.pixel(px, py);
+                p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = opacity;
+            }
+        auto image = std::make_shared<eng::Image>();
+        image->texture = rt_->makeTexture(b);
+        image->srcW = image->srcH = 40;
+        image->width = image->height = 40;
+        image->x = x, image->y = y;
+        rt_->stage().insert(image);
+        return image;
+    }
+};
+
+TEST_P(WindowRendererTest, PicturesShowTheirColoursPlainAndFaded) {
+    open(480, 320);
+    SDL_Renderer* renderer = SDL_GetRenderer(window_);
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    ASSERT_EQ(std::string(info.name), GetParam());
+    quarters(60, 60, 255);
+    quarters(160, 60, 255)->alpha = 0.5f;
+    quarters(260, 60, 128);
+    const eng::Bitmap shot = rt_->screenshot();
+    struct Expected {
+        const char* what;
+        int x, y;
+        std::vector<int> rgb;
+    };
+    const Expected expected[] = {
+        {"opaque red", 50, 50, {255, 0, 0}},          {"opaque green", 70, 50, {0, 255, 0}},
+        {"opaque blue", 50, 70, {0, 0, 255}},         {"opaque grey", 70, 70, {200, 100, 50}},
+        {"faded red", 150, 50, {128, 0, 0}},          {"faded blue", 150, 70, {0, 0, 128}},
+        {"faded grey", 170, 70, {100, 50, 25}},       {"half-clear red", 250, 50, {128, 0, 0}},
+        {"half-clear blue", 250, 70, {0, 0, 128}},    {"half-clear grey", 270, 70, {100, 50, 25}},
+    };
+    for (const Expected& e : expected) {
+        const std::uint8_t* p = shot.pixel(e.x, e.y);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], e.rgb[static_cast<std::size_t>(c)], 2) << e.what << ", channel " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowRendererTest, ::testing::Values("opengl", "software"));
+
 struct DragCase {
     const char* name;
     int width, height;  // the window
