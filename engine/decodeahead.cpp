@@ -85,6 +85,12 @@ std::shared_ptr<const Mask> DecodeAhead::takeMask(const std::string& path) {
     return take(path, [](Result& r) -> std::shared_ptr<const Mask>& { return r.mask; });
 }
 
+bool DecodeAhead::pictureDone(const std::string& path, int width, int height) const {
+    std::lock_guard lock(mutex_);
+    auto it = results_.find(pictureKey(path, width, height));
+    return it == results_.end() || it->second.done;
+}
+
 std::size_t DecodeAhead::waiting() const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;

@@ -45,6 +45,8 @@ public:
     // was never asked for, was taken already, or could not be decoded.
     std::optional<Bitmap> takePicture(const std::string& path, int width, int height);
     std::shared_ptr<const Mask> takeMask(const std::string& path);
+    // Whether takePicture would return at once: decoded, or never asked for.
+    bool pictureDone(const std::string& path, int width, int height) const;
     std::size_t waiting() const;
     void waitUntilDone();
     // Drops every result not taken and every file not begun.

@@ -448,27 +448,53 @@ std::shared_ptr<T> adopt(Group* parent, std::shared_ptr<T> obj) {
 
 }  // namespace
 
+namespace {
+
+// The pixels a picture of the user's is kept at: the sheet's content size,
+// or the smaller size it is shown at (a JPEG's DCT scaling then does most of
+// the shrinking on the way in).
+std::pair<int, int> userSheetPixels(const ImageSheetData& data, float shownAt) {
+    const float at = shownAt > 0 && shownAt < 1 ? shownAt : 1.0f;
+    const auto pixels = [at](float units) { return static_cast<int>(std::lround(std::clamp(units * at, 1.0f, 1e6f))); };
+    return {pixels(data.sheetContentWidth), pixels(data.sheetContentHeight)};
+}
+
+// A resource sheet's picture whole, shrunk once to the size it is shown at
+// when it holds more.
+std::optional<Bitmap> decodeResourceSheet(const std::string& file, const ImageSheetData& data, float shownAt,
+                                          std::string* refusal) {
+    auto decoded = Runtime::current().decodeFile(file, Dir::Resource, true, {}, refusal);
+    const int shownWidth = static_cast<int>(std::lround(data.sheetContentWidth * shownAt));
+    const int shownHeight = static_cast<int>(std::lround(data.sheetContentHeight * shownAt));
+    if (decoded && shownAt > 0 && decoded->width > shownWidth && decoded->height > shownHeight)
+        *decoded = shrunk(*decoded, shownWidth, shownHeight);
+    return decoded;
+}
+
+}  // namespace
+
+void decodeImageSheetAhead(const std::string& file, Dir dir, const ImageSheetData& data, float shownAt) {
+    auto& r = Runtime::current();
+    if (dir == Dir::Resource) return r.decodeFileAhead(file, dir, true);
+    const auto [width, height] = userSheetPixels(data, shownAt);
+    r.decodeAhead(file, dir, width, height);
+}
+
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
                                           float shownAt, SheetPixels pixels) {
     auto& r = Runtime::current();
-    PictureRequest request;
-    if (dir != Dir::Resource) {
-        // Decoded to cover the size it is shown at where that is smaller, so a
-        // JPEG's DCT scaling does most of the shrinking on the way in.
-        const float covered = shownAt > 0 && shownAt < 1 ? shownAt : 1.0f;
-        request.width = static_cast<int>(std::ceil(std::clamp(data.sheetContentWidth * covered, 0.0f, 1e6f)));
-        request.height = static_cast<int>(std::ceil(std::clamp(data.sheetContentHeight * covered, 0.0f, 1e6f)));
-    }
     std::string refusal;
-    auto decoded = r.decodeFile(file, dir, true, request, &refusal);
+    std::optional<Bitmap> decoded;
+    if (dir == Dir::Resource) {
+        decoded = decodeResourceSheet(file, data, shownAt, &refusal);
+    } else {
+        const auto [width, height] = userSheetPixels(data, shownAt);
+        decoded = r.decodeShownAt(file, dir, width, height, &refusal);
+    }
     if (!decoded) {
         r.reportUnloadedPicture("image sheet", file, dir, refusal);
         return nullptr;
     }
-    const int shownWidth = static_cast<int>(std::lround(data.sheetContentWidth * shownAt));
-    const int shownHeight = static_cast<int>(std::lround(data.sheetContentHeight * shownAt));
-    if (shownAt > 0 && decoded->width > shownWidth && decoded->height > shownHeight)
-        *decoded = shrunk(*decoded, shownWidth, shownHeight);
     auto sheet = std::make_shared<ImageSheet>();
     sheet->file = file;
     sheet->dir = dir;

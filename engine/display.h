@@ -86,6 +86,9 @@ enum class SheetPixels { Kept, Dropped };
 // to that once.
 std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, Dir dir, const ImageSheetData& data,
                                           float shownAt = 0, SheetPixels pixels = SheetPixels::Kept);
+// The sheet's picture decoded on the worker from now on, as newImageSheet
+// with the same arguments would decode it, which then takes it.
+void decodeImageSheetAhead(const std::string& file, Dir dir, const ImageSheetData& data, float shownAt = 0);
 std::shared_ptr<const Mask> loadMask(const std::string& file, Dir dir = Dir::Resource);
 // The mask pixels that let anything through, [x0, x1) x [y0, y1); empty when none do.
 Mask::Bounds shownMaskBounds(const Mask& m);

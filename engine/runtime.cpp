@@ -262,6 +262,7 @@ void Runtime::step(bool doRender) {
     frameListeners_.callEach();
     lateUpdates_.callEach();
     if (doRender) render();
+    if (!scenes_->changing()) makeTextureAhead();
 }
 
 void Runtime::stepFrames(int frames, bool doRender) {
@@ -614,28 +615,67 @@ std::shared_ptr<Texture> Runtime::loadTexture(const std::string& file, Dir dir, 
     return tex;
 }
 
+namespace {
+std::string shownKey(const std::string& path, int pixelWidth, int pixelHeight) {
+    return path + "#" + std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight);
+}
+}  // namespace
+
+std::optional<Bitmap> Runtime::decodeShownAt(const std::string& file, Dir dir, int pixelWidth, int pixelHeight,
+                                             std::string* refusal) {
+    const std::string path = resolveFile(file, dir, true);
+    auto bmp = ahead_ ? ahead_->takePicture(path, pixelWidth, pixelHeight) : std::nullopt;
+    if (!bmp) bmp = loadPicture(path, PictureRequest{pixelWidth, pixelHeight, 0}, refusal);
+    if (bmp && bmp->width > pixelWidth && bmp->height > pixelHeight) *bmp = shrunk(*bmp, pixelWidth, pixelHeight);
+    return bmp;
+}
+
 std::shared_ptr<Texture> Runtime::loadTextureShownAt(const std::string& file, Dir dir, int pixelWidth,
                                                      int pixelHeight) {
-    const std::string path = resolveFile(file, dir, true);
-    const std::string key = path + "#" + std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight);
+    const std::string key = shownKey(resolveFile(file, dir, true), pixelWidth, pixelHeight);
     const bool share = dir == Dir::Resource;
     if (share) {
         auto it = textures_.find(key);
         if (it != textures_.end())
             if (auto t = it->second.lock()) return t;
     }
-    auto bmp = ahead_ ? ahead_->takePicture(path, pixelWidth, pixelHeight) : std::nullopt;
-    if (!bmp) bmp = loadPicture(path, PictureRequest{pixelWidth, pixelHeight, 0});
-    if (!bmp) return nullptr;
-    if (bmp->width > pixelWidth && bmp->height > pixelHeight) *bmp = shrunk(*bmp, pixelWidth, pixelHeight);
-    auto tex = makeTexture(*bmp);
+    std::shared_ptr<Texture> tex;
+    if (auto made = texturesMade_.find(key); share && made != texturesMade_.end()) {
+        tex = std::move(made->second);
+        texturesMade_.erase(made);
+    } else {
+        auto bmp = decodeShownAt(file, dir, pixelWidth, pixelHeight);
+        if (!bmp) return nullptr;
+        tex = makeTexture(*bmp);
+    }
     if (tex && share) textures_[key] = tex;
     return tex;
 }
 
 void Runtime::decodeShownAhead(const std::string& file, float width, float height, float drawnScale) {
     const auto [pixelWidth, pixelHeight] = shownPixels(width, height, drawnScale);
+    const std::string path = resolveFile(file, Dir::Resource, true);
+    const std::string key = shownKey(path, pixelWidth, pixelHeight);
+    // Made already, and not taken yet or still in use.
+    if (texturesMade_.count(key)) return;
+    if (auto it = textures_.find(key); it != textures_.end() && !it->second.expired()) return;
     decodeAhead(file, Dir::Resource, pixelWidth, pixelHeight);
+    if (std::none_of(texturesToMake_.begin(), texturesToMake_.end(),
+                     [&](const TextureToMake& t) { return t.key == key; }))
+        texturesToMake_.push_back({key, path, pixelWidth, pixelHeight});
+}
+
+// The first picture waiting to be made into a texture, once the worker has
+// decoded it (the worker decodes in the order asked). One a frame: a large
+// picture's texture takes a good part of a frame on the software renderer.
+void Runtime::makeTextureAhead() {
+    if (texturesToMake_.empty() || !ahead_) return;
+    const TextureToMake next = texturesToMake_.front();
+    if (!ahead_->pictureDone(next.path, next.width, next.height)) return;
+    texturesToMake_.erase(texturesToMake_.begin());
+    // Gone when a loader took it first, or it could not be decoded: the loader reports that.
+    if (auto picture = ahead_->takePicture(next.path, next.width, next.height))
+        if (auto tex = makeTexture(*picture)) texturesMade_[next.key] = std::move(tex);
 }
 
 void Runtime::decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight) {
@@ -665,6 +705,8 @@ void Runtime::waitForDecodingAhead() {
 
 void Runtime::forgetDecodedAhead() {
     if (ahead_) ahead_->forget();
+    texturesToMake_.clear();
+    texturesMade_.clear();
 }
 
 void Runtime::reportError(const std::string& message) {

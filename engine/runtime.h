@@ -254,8 +254,15 @@ public:
     // be built; the loaders take them when they are asked for.
     void decodeAhead(const std::string& file, Dir dir, int pixelWidth, int pixelHeight);
     // A resource picture of width x height content units drawn at most at
-    // drawnScale, at the pixel size newImage keeps it.
+    // drawnScale, at the pixel size newImage keeps it. Once decoded it is
+    // made into its texture on a frame of the loop with no scene change under
+    // way, one a frame, so the scene that shows it makes none of its own.
     void decodeShownAhead(const std::string& file, float width, float height, float drawnScale = 1);
+    // The picture at exactly pixelWidth x pixelHeight where it holds more:
+    // decoded ahead at that size (decodeAhead), else decoded now as the
+    // worker would have. nullopt when it cannot be read.
+    std::optional<Bitmap> decodeShownAt(const std::string& file, Dir dir, int pixelWidth, int pixelHeight,
+                                        std::string* refusal = nullptr);
     void decodeMaskAhead(const std::string& file, Dir dir = Dir::Resource);
     void decodeFileAhead(const std::string& file, Dir dir, bool variant);  // for decodeFile
     std::shared_ptr<const Mask> takeMaskDecodedAhead(const std::string& file, Dir dir);
@@ -378,6 +385,16 @@ private:
     StillLayer stillLayer_;
     std::vector<std::size_t> drawAges_;  // per draw of the last frame, the frames it stayed the same
     std::unique_ptr<DecodeAhead> ahead_;   // made on first use; ends before the backend
+    // Pictures decoded ahead at the size they are shown, to be made into
+    // textures as frames allow, in the order asked; and the textures made of
+    // them until a loader takes them. Keys as loadTextureShownAt's.
+    struct TextureToMake {
+        std::string key, path;
+        int width, height;
+    };
+    std::vector<TextureToMake> texturesToMake_;
+    std::map<std::string, std::shared_ptr<Texture>> texturesMade_;
+    void makeTextureAhead();
     int errors_ = 0;
     bool exitRequested_ = false;
     std::map<std::type_index, std::shared_ptr<void>> services_;  // last member: freed first

@@ -23,8 +23,13 @@ void SceneManager::drop(Scene& scene) {
     scene.scope.reset();
 }
 
-void SceneManager::registerScene(const std::string& name, Factory factory) {
+void SceneManager::registerScene(const std::string& name, Factory factory, std::function<void()> prepare) {
     factories_[name] = std::move(factory);
+    preparations_[name] = std::move(prepare);
+}
+
+void SceneManager::prepare(const std::string& name) {
+    if (auto it = preparations_.find(name); it != preparations_.end() && it->second) it->second();
 }
 
 std::set<const Object*> SceneManager::stageSnapshot() const {

@@ -28,7 +28,11 @@ public:
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    void registerScene(const std::string& name, Factory factory);
+    // prepare, when given, starts on the worker what the build would decode
+    // (see prepare below).
+    void registerScene(const std::string& name, Factory factory, std::function<void()> prepare = {});
+    // A change to the scene is coming shortly: its preparation starts now.
+    void prepare(const std::string& name);
     bool hasScene(const std::string& name) const { return factories_.count(name) > 0; }
     // Starts a change; false when it is ignored (a change is under way, or no such scene).
     bool change(const std::string& name);
@@ -56,6 +60,7 @@ private:
     Runtime& rt_;
     GroupPtr root_;
     std::map<std::string, Factory> factories_;
+    std::map<std::string, std::function<void()>> preparations_;
     Scene current_, old_;
     bool changing_ = false;
     bool first_ = true;

@@ -295,6 +295,7 @@ void HomeScene::homeRebuild() {
 
 void HomeScene::changeSceneAfter(double ms, const char* scene) {
     const std::string name = scene;
+    eng::rt().scenes().prepare(name);
     scope.performWithDelay(ms, [name] { eng::rt().scenes().change(name); });
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,13 @@ std::shared_ptr<eng::Image> addImage(eng::Group& group, const std::string& file,
     return image;
 }
 
+// The slot the home screen picked, if the settings name one.
+std::optional<int> pickedSlot(const eng::Box& settings) {
+    const double pick = shell::numberOr(settings, "puzzlepick", 0);
+    if (!(pick >= shell::firstSlot && pick <= shell::lastSlot && pick == std::floor(pick))) return std::nullopt;
+    return static_cast<int>(pick);
+}
+
 eng::ImageSheetData imageSheetData(const play::PieceSheet& sheet) {
     eng::ImageSheetData data;
     for (const play::SheetFrame& f : sheet.frames) {
@@ -102,6 +110,18 @@ eng::ImageSheetData imageSheetData(const play::PieceSheet& sheet) {
     data.sheetContentWidth = static_cast<float>(sheet.sheetContentWidth);
     data.sheetContentHeight = static_cast<float>(sheet.sheetContentHeight);
     return data;
+}
+
+// The slot's photo as the pieces are cut from it, kept at the size a placed
+// piece shows it, so placed pieces and the help picture are drawn as plain copies.
+struct PhotoSheet {
+    std::string file;
+    eng::ImageSheetData data;
+    float shownAt;
+};
+PhotoSheet slotPhotoSheet(int slot, int pieceCount, const play::PieceSet& set) {
+    return {shell::slotPhotoName(slot), imageSheetData(play::pieceSheet(pieceCount, set.sheetFactor)),
+            static_cast<float>(set.displayScale) * eng::rt().fit().factor};
 }
 
 // The scene's pictures and the size each is shown at, content units.
@@ -199,11 +219,8 @@ struct PlayScene {
         if (!readSettings()) return giveUp();
         shell::seedRandom();
         pieceSet = play::pieceSetFor(eng::rt().contentScale());
-        // The photo is kept at the size a placed piece shows it, so placed
-        // pieces and the help picture are drawn as plain copies.
-        const float shownAt = static_cast<float>(pieceSet.displayScale) * eng::rt().fit().factor;
-        auto sheet = eng::newImageSheet(shell::slotPhotoName(slot), eng::Dir::Documents,
-                                        imageSheetData(play::pieceSheet(pieceCount, pieceSet.sheetFactor)), shownAt);
+        const PhotoSheet photo = slotPhotoSheet(slot, pieceCount, pieceSet);
+        auto sheet = eng::newImageSheet(photo.file, eng::Dir::Documents, photo.data, photo.shownAt);
         if (!sheet || !sheet->texture) return giveUp();
         setInitialState();
         addBoard(sheet);
@@ -244,9 +261,9 @@ struct PlayScene {
         helpShown = flag("backhelp", true);
         outlineShown = flag("outline", true);
         snapTolerance = static_cast<float>(number("margin", 40));
-        const double pick = number("puzzlepick", 0);
-        if (!(pick >= shell::firstSlot && pick <= shell::lastSlot && pick == std::floor(pick))) return false;
-        slot = static_cast<int>(pick);
+        const auto pick = pickedSlot(*settings);
+        if (!pick) return false;
+        slot = *pick;
         sideways = flag("puzzlerotate" + std::to_string(slot), false);
         return true;
     }
@@ -759,8 +776,18 @@ void decodeAhead() {
         rt.decodeShownAhead(p.file, p.width, p.height, p.scale);
     rt.decodeShownAhead(outlineFile(count), kOutlineWidth, kOutlineHeight);
     for (int k = 1; k <= count; ++k) rt.decodeMaskAhead(maskFile(count, k, set));
+    // The sparkle of every pick, which the particle system decodes itself.
+    rt.decodeFileAhead(play::fairyDust().image, eng::Dir::Resource, true);
     if (!rt.backend().supportsBlend(eng::Blend::Subtract))
         for (const char* file : kBurstPictures) rt.decodeFileAhead(file, eng::Dir::Resource, true);
+}
+
+void decodePhotoAhead() {
+    auto settings = eng::Box::open("settings");
+    const auto slot = pickedSlot(*settings);
+    if (!slot) return;
+    const PhotoSheet photo = slotPhotoSheet(*slot, pieceCountIn(*settings), play::pieceSetFor(eng::rt().contentScale()));
+    eng::decodeImageSheetAhead(photo.file, eng::Dir::Documents, photo.data, photo.shownAt);
 }
 
 eng::GroupPtr new_(eng::Scope& scope) {

@@ -13,6 +13,9 @@ eng::GroupPtr new_(eng::Scope& scope);
 // settings ask for decoded on a worker thread from now on, so that the first
 // visit need not stall on them; for a screen that shows before play.
 void decodeAhead();
+// Has the picked slot's photo decoded on the worker from now on, for a visit
+// about to begin; the visit takes it, or drops it at its build.
+void decodePhotoAhead();
 
 // The colour (1 to 6) drawn for the last bubble burst's splats.
 extern int chosencolor;

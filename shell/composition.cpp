@@ -25,7 +25,7 @@ void startGame(eng::Runtime& rt) {
         });
         return home;
     });
-    rt.scenes().registerScene("puzzle1", puzzle1::new_);
+    rt.scenes().registerScene("puzzle1", puzzle1::new_, puzzle1::decodePhotoAhead);
     rt.scenes().registerScene("credits2", credits2::new_);
     rt.scenes().registerScene("deleteit", deleteit::new_);
     start(buildEdition());
