@@ -18,6 +18,18 @@
 
 namespace {
 
+// 64 x 48 pixels of gradients, the right half clear.
+eng::Bitmap testPicture() {
+    eng::Bitmap picture(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = picture.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 5), p[2] = 90;
+            p[3] = static_cast<std::uint8_t>(x < 32 ? 255 : 0);
+        }
+    return picture;
+}
+
 class DecodeAheadTest : public ::testing::Test {
 protected:
     HeadlessApp app{480, 320};
@@ -26,15 +38,8 @@ protected:
         res = app.root() / "res";
         std::filesystem::create_directories(res);
         eng::setDirectories(eng::defaultDirectories(res, app.root()));
-        eng::Bitmap picture(64, 48);
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 64; ++x) {
-                std::uint8_t* p = picture.pixel(x, y);
-                p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 5), p[2] = 90;
-                p[3] = static_cast<std::uint8_t>(x < 32 ? 255 : 0);
-            }
-        ASSERT_TRUE(eng::sdl::savePngFile(picture, (res / "picture.png").string()));
-        ASSERT_TRUE(eng::sdl::savePngFile(picture, (res / "mask.png").string()));
+        ASSERT_TRUE(eng::sdl::savePngFile(testPicture(), (res / "picture.png").string()));
+        ASSERT_TRUE(eng::sdl::savePngFile(testPicture(), (res / "mask.png").string()));
     }
     static bool same(const eng::Mask& a, const eng::Mask& b) {
         return a.width == b.width && a.height == b.height && a.values == b.values && a.shown && b.shown &&
@@ -106,6 +111,94 @@ TEST(DecodeAheadLifetime, ARuntimeEndsWhileTheWorkerStillHasFilesToDecode) {
         for (const char* file : {"puzzleback2.png", "back.jpg", "24outline.png"})
             app.rt().decodeAhead(file, eng::Dir::Resource, 1000, 600);
         for (int k = 1; k <= 24; ++k) app.rt().decodeMaskAhead("24p" + std::to_string(k) + "@4x.png");
+    }
+}
+
+// The headless backend, counting the textures made.
+class CountingBackend final : public eng::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    int made = 0;
+    int createTexture(const eng::Bitmap& b) override {
+        ++made;
+        return ForwardingBackend::createTexture(b);
+    }
+};
+
+// A picture decoded ahead at its shown size is made into its texture on a
+// frame with no scene change under way, and the loader takes that texture:
+// it shows as the picture loaded on the loop shows, though the file is gone.
+// One made ahead and forgotten is gone with the rest.
+TEST(DecodeAheadTextures, APictureDecodedAheadIsMadeIntoItsTextureOnAQuietFrame) {
+    ScratchFolder scratch("jigwell-textures-ahead");
+    const std::filesystem::path res = scratch.path() / "res";
+    std::filesystem::create_directories(res);
+    eng::setDirectories(eng::defaultDirectories(res, scratch.path()));
+    ASSERT_TRUE(eng::sdl::savePngFile(testPicture(), (res / "picture.png").string()));
+    std::shared_ptr<CountingBackend> counting;
+    auto rt = eng::sdl::makeHeadlessRuntime(480, 320, shell::config::engineContent(), [&](auto inner) {
+        counting = std::make_shared<CountingBackend>(std::move(inner));
+        return counting;
+    });
+    const auto shotOf = [&] {
+        auto image = eng::newImage(nullptr, "picture.png", 32, 24);
+        image->x = 100, image->y = 100;
+        const auto shot = rt->screenshot();
+        image->removeSelf();
+        return shot;
+    };
+    const eng::Bitmap expected = shotOf();
+    rt->scenes().registerScene("still", [](eng::Scope&) { return eng::newGroup(); });
+    ASSERT_TRUE(rt->scenes().change("still"));
+    rt->decodeShownAhead("picture.png", 32, 24);
+    rt->waitForDecodingAhead();
+    const int before = counting->made;
+    rt->stepFrames(3, false);
+    EXPECT_EQ(counting->made, before) << "no texture is made while scenes change";
+    rt->stepFrames(static_cast<int>(eng::SceneManager::kFadeMs / rt->frameMs()) + 2, false);
+    ASSERT_FALSE(rt->scenes().changing());
+    EXPECT_EQ(counting->made, before + 1) << "made once the change is over";
+    std::filesystem::remove(res / "picture.png");
+    const int made = counting->made;
+    EXPECT_EQ(shotOf().rgba, expected.rgba);
+    EXPECT_EQ(counting->made, made) << "the loader took the texture made ahead";
+
+    ASSERT_TRUE(eng::sdl::savePngFile(eng::Bitmap(64, 48), (res / "other.png").string()));
+    rt->decodeShownAhead("other.png", 32, 24);
+    rt->waitForDecodingAhead();
+    rt->stepFrames(1, false);
+    std::filesystem::remove(res / "other.png");
+    rt->forgetDecodedAhead();
+    const int errors = rt->errorCount();
+    EXPECT_FALSE(eng::newImage(nullptr, "other.png", 32, 24)->texture);
+    EXPECT_EQ(rt->errorCount(), errors + 1);
+}
+
+// A photo of the user's decoded ahead for a sheet is the picture the sheet
+// decodes on the loop, whatever size it is shown at.
+TEST_F(DecodeAheadTest, AUserSheetDecodedAheadIsTheSheetDecodedOnTheLoop) {
+    eng::Bitmap photo(200, 160);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x) {
+            std::uint8_t* p = photo.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(y + x / 3), p[2] = 60, p[3] = 255;
+        }
+    const std::string path = eng::pathFor("photo.jpg", eng::Dir::Documents).string();
+    std::filesystem::create_directories(eng::dirPath(eng::Dir::Documents));
+    eng::ImageSheetData data;
+    data.frames.push_back({0, 0, 100, 80});
+    data.sheetContentWidth = 200, data.sheetContentHeight = 160;
+    for (const float shownAt : {0.0f, 0.45f, 0.8f, 1.5f}) {
+        ASSERT_TRUE(eng::sdl::saveJpegFile(photo, path, 90));
+        const auto direct = eng::newImageSheet("photo.jpg", eng::Dir::Documents, data, shownAt);
+        eng::decodeImageSheetAhead("photo.jpg", eng::Dir::Documents, data, shownAt);
+        app.rt().waitForDecodingAhead();
+        std::filesystem::remove(path);
+        const auto ahead = eng::newImageSheet("photo.jpg", eng::Dir::Documents, data, shownAt);
+        ASSERT_TRUE(direct && direct->pixels && ahead && ahead->pixels) << "shown at " << shownAt;
+        EXPECT_EQ(ahead->pixels->width, direct->pixels->width) << "shown at " << shownAt;
+        EXPECT_EQ(ahead->pixels->height, direct->pixels->height) << "shown at " << shownAt;
+        EXPECT_EQ(ahead->pixels->rgba, direct->pixels->rgba) << "shown at " << shownAt;
     }
 }
 

@@ -53,6 +53,7 @@ protected:
     std::unique_ptr<HeadlessApp> app;
     int playBuilds = 0;
     int titleBuilds = 0;
+    int playPreparations = 0;  // the play scene told a visit is coming
 
     eng::Runtime& rt() { return app->rt(); }
 
@@ -60,7 +61,7 @@ protected:
     void openHome(const HomeOptions& o = {}, int width = 480, int height = 320) {
         app.reset();
         app = std::make_unique<HeadlessApp>(width, height);
-        playBuilds = titleBuilds = 0;
+        playBuilds = titleBuilds = playPreparations = 0;
         shell::Globals globals;
         globals.translations = &shell::translations();
         globals.language = o.language;
@@ -92,10 +93,13 @@ protected:
             ++titleBuilds;
             return title::new_(scope);
         });
-        rt().scenes().registerScene("puzzle1", [this](eng::Scope&) {
-            ++playBuilds;
-            return eng::newGroup();
-        });
+        rt().scenes().registerScene(
+            "puzzle1",
+            [this](eng::Scope&) {
+                ++playBuilds;
+                return eng::newGroup();
+            },
+            [this] { ++playPreparations; });
         ASSERT_TRUE(rt().scenes().change("title"));
         app->frames(31);  // the cross-fade blocks input until it ends
         ASSERT_FALSE(rt().scenes().changing());

@@ -1,6 +1,7 @@
 // The play scene's build and leaving: the piece set by content scale, the
 // layers, the two buttons, the way back to the home screen, and inputs that
 // cannot be played.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -278,6 +279,27 @@ TEST_F(PlaySetup, ASlotThatCannotBePlayedGoesBackHomeAndChangesNothingStored) {
         EXPECT_EQ(rt().frameListenerCount(), 0u) << c.what;
         EXPECT_EQ(documents(), before) << c.what;
     }
+}
+
+// The home screen has the photo decoded in the moment before a visit: the
+// visit cuts that very picture, and it goes with the visit, so the next one
+// reads the slot's file again (here gone: it goes back home).
+TEST_F(PlaySetup, APhotoDecodedAheadForTheVisitIsTheOneItCutsAndGoesWithIt) {
+    PlayOptions o;
+    o.pieces = 16;
+    prepare(o);
+    puzzle1::decodePhotoAhead();
+    rt().waitForDecodingAhead();
+    std::filesystem::remove(eng::pathFor("photo3.jpg", eng::Dir::Documents));
+    enter();
+    EXPECT_EQ(pieceCount(), 16) << "cut from the photo decoded ahead";
+    EXPECT_EQ(titleBuilds, 0);
+    ASSERT_TRUE(rt().scenes().change("title"));
+    app->frames(shell::config::content().fps + 1);
+    ASSERT_EQ(titleBuilds, 1);
+    enter(false);
+    app->frames(shell::config::content().fps + 7);
+    EXPECT_EQ(titleBuilds, 2) << "no photo was left over for the next visit";
 }
 
 TEST_F(PlaySetup, APieceCountTheGameDoesNotOfferPlaysNinePieces) {

@@ -180,10 +180,12 @@ TEST_F(HomeStrip, ATapOnAFilledSlotSavesPickAndPlaceSweepsTheListenersAndOpensTh
     EXPECT_EQ(clicks(), clicksBefore) << "slots make no sound";
     EXPECT_EQ(rt().loadedSoundCount(), 0u) << "the click sound is released";
 
+    EXPECT_EQ(playPreparations, 1) << "the play scene hears of the visit at the release";
     app->frames(2);
     EXPECT_EQ(playBuilds, 0);
     app->frames(1);  // 100 ms after the release
     EXPECT_EQ(playBuilds, 1);
+    EXPECT_EQ(playPreparations, 1);
 }
 
 TEST_F(HomeStrip, OnlyAReleaseLessThanTenUnitsSidewaysIsATapButEveryReleaseMarksThePick) {
