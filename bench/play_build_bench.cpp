@@ -151,7 +151,7 @@ void timeCut(TimedBackend& backend) {
 
 // The first visit of a run whose start-up asked for the play scene's art
 // ahead, after a home screen shown at 30 frames a second until the worker
-// was done: the build alone, the whole frame of the change as the loop runs
+// was done, and a tap that had the photo decoded ahead: the build alone, the whole frame of the change as the loop runs
 // it (the build, its textures, drawing the first frame of the fade), and the
 // worst frame of the fade that follows.
 void timeFirstBuildAfterDecodingAhead() {
@@ -165,7 +165,13 @@ void timeFirstBuildAfterDecodingAhead() {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(app.rt().frameMs()));
     }
     const double aheadMs = msSince(asked);
-    // The change made by a timer within a frame, as the home screen's tap makes it.
+    // The home screen's tap tells the scene of the visit, which has the photo
+    // decoded ahead, and changes 100 ms later by a timer within a frame.
+    puzzle1::decodePhotoAhead();
+    for (int i = 0; i < 3; ++i) {
+        app.rt().step();
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(app.rt().frameMs()));
+    }
     double buildMs = 0;
     app.rt().performWithDelay(0, [&] {
         const auto t = Clock::now();
