@@ -773,21 +773,32 @@ void Runtime::updateLayer(Layer& layer, Object& o, const Affine& world, bool opa
     if (!layer.target || layer.target->width() != w || layer.target->height() != h || layer.opaque != opaque) {
         layer.drawn.reset();
         layer.opaque = opaque;
-        const int id = backend_->createTarget(w, h, opaque);
-        layer.target = id > 0 ? std::make_shared<Texture>(backend_, id, w, h) : nullptr;
+        layer.target = makeLayerTarget(opaque);
     }
     if (!layer.target) return;
     std::vector<RecordedDraw> draws;
     DrawContext inner(*backend_, fit_, &draws);
     drawObjectAndChildren(inner, o, world, 1);
-    const bool same = layer.drawn && changedAreas(layer.drawn->draws, draws, w, h).empty();
-    if (!same) {
-        backend_->drawInto(layer.target->id());
-        drawLayerChanges(draws, layer.drawn);
-        backend_->drawInto(0);
-        layer.drawn = DrawnFrame{w, h, std::move(draws)};
-        layerRedrawn_ = true;
-    }
+    if (drawIntoLayer(*layer.target, std::move(draws), layer.drawn)) layerRedrawn_ = true;
+}
+
+// A texture of the output's size to draw into; nullptr when the backend has none.
+std::shared_ptr<Texture> Runtime::makeLayerTarget(bool opaque) {
+    const int w = backend_->outputWidth(), h = backend_->outputHeight();
+    const int id = backend_->createTarget(w, h, opaque);
+    return id > 0 ? std::make_shared<Texture>(backend_, id, w, h) : nullptr;
+}
+
+// Draws into the target what of `draws` changed over `drawn`, what it holds
+// (a layer has no still layer of its own); false when nothing changed.
+bool Runtime::drawIntoLayer(const Texture& target, std::vector<RecordedDraw> draws, std::optional<DrawnFrame>& drawn) {
+    const auto areas = areasToDraw(draws, drawn);
+    if (areas && areas->empty()) return false;
+    backend_->drawInto(target.id());
+    drawAreas(draws, areas, nullptr);
+    backend_->drawInto(0);
+    drawn = DrawnFrame{backend_->outputWidth(), backend_->outputHeight(), std::move(draws)};
+    return true;
 }
 
 std::vector<RecordedDraw> Runtime::recordFrame(bool withOverlay) {
@@ -867,14 +878,10 @@ bool Runtime::updateStillLayer(const std::vector<RecordedDraw>& frame, const std
     const int w = backend_->outputWidth(), h = backend_->outputHeight();
     if (!stillLayer_.target || stillLayer_.target->width() != w || stillLayer_.target->height() != h) {
         stillLayer_ = {};
-        const int id = backend_->createTarget(w, h, true);
-        if (id <= 0) return false;
-        stillLayer_.target = std::make_shared<Texture>(backend_, id, w, h);
+        stillLayer_.target = makeLayerTarget(true);
+        if (!stillLayer_.target) return false;
     }
-    backend_->drawInto(stillLayer_.target->id());
-    drawLayerChanges(draws, stillLayer_.drawn);
-    backend_->drawInto(0);
-    stillLayer_.drawn = DrawnFrame{w, h, std::move(draws)};
+    drawIntoLayer(*stillLayer_.target, std::move(draws), stillLayer_.drawn);
     return true;
 }
 
@@ -930,11 +937,6 @@ void Runtime::drawChanges(const std::vector<RecordedDraw>& frame) {
     const std::vector<bool> still = stillDraws(frame);
     const bool layered = updateStillLayer(frame, still);
     drawAreas(frame, areas, layered ? &still : nullptr);
-}
-
-// The same into a layer, which has no still layer of its own.
-void Runtime::drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before) {
-    drawAreas(frame, areasToDraw(frame, before), nullptr);
 }
 
 void Runtime::show(std::vector<RecordedDraw> frame) {

@@ -331,7 +331,8 @@ private:
     void drawChanges(const std::vector<RecordedDraw>& frame);
     std::optional<std::vector<PixelRect>> areasToDraw(const std::vector<RecordedDraw>& frame,
                                                       const std::optional<DrawnFrame>& before);
-    void drawLayerChanges(const std::vector<RecordedDraw>& frame, const std::optional<DrawnFrame>& before);
+    std::shared_ptr<Texture> makeLayerTarget(bool opaque);
+    bool drawIntoLayer(const Texture& target, std::vector<RecordedDraw> draws, std::optional<DrawnFrame>& drawn);
     void keepDrawn(std::vector<RecordedDraw> frame);
     void followStillDraws(const std::vector<RecordedDraw>& frame);
     std::vector<bool> stillDraws(const std::vector<RecordedDraw>& frame) const;
