@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -361,18 +362,12 @@ public:
         int w = 0, h = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
         if (w <= 0 || h <= 0) return nullptr;
-        SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!copy) return nullptr;
-        const TextureMods mods = TextureMods::of(t);
-        TextureMods{255, 255, 255, 255, SDL_BLENDMODE_NONE}.applyTo(t);
-        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-        SDL_SetRenderTarget(renderer_, copy);
-        SDL_RenderCopy(renderer_, t, nullptr, nullptr);
         Bitmap b(w, h);
-        const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), w * 4) == 0;
-        SDL_SetRenderTarget(renderer_, before);
-        if (area_) SDL_RenderSetClipRect(renderer_, &*area_);
-        mods.applyTo(t);
+        bool read = false;
+        SDL_Texture* copy = plainCopy(t, nullptr, SDL_PIXELFORMAT_RGBA32, w, h, [&] {
+            read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), w * 4) == 0;
+        });
+        if (!copy) return nullptr;
         SDL_DestroyTexture(copy);
         if (!read) return nullptr;
         const PixelRect visible = visibleBox(b);
@@ -469,6 +464,27 @@ public:
     // Beyond this many pixels of scaled copies the least recently used go.
     static constexpr long long kMostScaledPixels = 4LL * 1024 * 1024;
 
+    // A new target of w x h pixels holding src of the texture (nullptr: all
+    // of it) drawn untinted and unblended; whileTarget runs with it as the
+    // render target. The target drawn into before, its clip and the
+    // texture's own colour, opacity and blend come back.
+    SDL_Texture* plainCopy(SDL_Texture* t, const SDL_Rect* src, Uint32 format, int w, int h,
+                           const std::function<void()>& whileTarget = {}) {
+        SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!copy) return nullptr;
+        const TextureMods mods = TextureMods::of(t);
+        TextureMods{255, 255, 255, 255, SDL_BLENDMODE_NONE}.applyTo(t);
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, copy);
+        SDL_RenderCopy(renderer_, t, src, nullptr);
+        if (whileTarget) whileTarget();
+        SDL_SetRenderTarget(renderer_, before);
+        // A change of target drops the clip.
+        if (area_) SDL_RenderSetClipRect(renderer_, &*area_);
+        mods.applyTo(t);
+        return copy;
+    }
+
     SDL_Texture* scaledCopy(int id, SDL_Texture* t, const SDL_Rect& src, int w, int h) {
         const ScaledKey key{id, src.x, src.y, src.w, src.h, w, h};
         if (auto it = scaledCopies_.find(key); it != scaledCopies_.end()) {
@@ -477,18 +493,8 @@ public:
         }
         Uint32 format = SDL_PIXELFORMAT_RGBA32;
         SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-        SDL_Texture* scaled = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* scaled = plainCopy(t, &src, format, w, h);
         if (!scaled) return nullptr;
-        const TextureMods mods = TextureMods::of(t);
-        TextureMods{255, 255, 255, 255, SDL_BLENDMODE_NONE}.applyTo(t);
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        SDL_SetRenderTarget(renderer_, scaled);
-        const SDL_Rect whole{0, 0, w, h};
-        SDL_RenderCopy(renderer_, t, &src, &whole);
-        SDL_SetRenderTarget(renderer_, target);
-        // A change of target drops the clip.
-        if (area_) SDL_RenderSetClipRect(renderer_, &*area_);
-        mods.applyTo(t);
         scaledPixels_ += static_cast<long long>(w) * h;
         scaledCopies_[key] = ScaledCopy{scaled, static_cast<long long>(w) * h, ++scaledUses_};
         while (scaledPixels_ > kMostScaledPixels && scaledCopies_.size() > 1) {
