@@ -16,6 +16,7 @@
 #include "engine/forwarding_backend.h"
 #include "headless.h"
 #include "tests/scratch.h"
+#include "tests/wholeframe.h"
 
 namespace {
 
@@ -152,6 +153,22 @@ public:
     }
 };
 
+// A headless runtime of 720 x 480 over the backend B wraps, with a scratch data folder.
+template <class B>
+struct WrappedRuntime {
+    ScratchFolder scratch;
+    std::shared_ptr<B> backend;
+    std::unique_ptr<eng::Runtime> runtime;
+    explicit WrappedRuntime(const std::string& label) : scratch(label) {
+        eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
+        runtime = eng::sdl::makeHeadlessRuntime(720, 480, shell::config::engineContent(), [this](auto inner) {
+            backend = std::make_shared<B>(std::move(inner));
+            return backend;
+        });
+    }
+    ~WrappedRuntime() { runtime.reset(); }
+};
+
 // A picture with detail in every pixel and every kind of opacity.
 std::shared_ptr<eng::ImageSheet> detailedSheet(eng::Runtime& rt, int w, int h) {
     eng::Bitmap picture(w, h);
@@ -177,13 +194,9 @@ std::shared_ptr<eng::ImageSheet> detailedSheet(eng::Runtime& rt, int w, int h) {
 // the layer), turn, fade and start moving, every frame redrawn by areas
 // shows what the whole frame shows.
 TEST(AreaRedraw, StillPicturesKeptAsOneLayerShowWhatTheWholeFrameShows) {
-    ScratchFolder scratch("jigwell-still");
-    eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
-    std::shared_ptr<TargetCountingBackend> backend;
-    auto runtime = eng::sdl::makeHeadlessRuntime(720, 480, shell::config::engineContent(), [&](auto inner) {
-        backend = std::make_shared<TargetCountingBackend>(std::move(inner));
-        return backend;
-    });
+    WrappedRuntime<TargetCountingBackend> wrapped("jigwell-still");
+    auto& runtime = wrapped.runtime;
+    auto& backend = wrapped.backend;
     auto sheet = detailedSheet(*runtime, 97, 61);
     auto back = eng::newRect(nullptr, 240, 160, 480, 320);
     back->fill = {0.2f, 0.5f, 0.7f, 1};
@@ -214,28 +227,17 @@ TEST(AreaRedraw, StillPicturesKeptAsOneLayerShowWhatTheWholeFrameShows) {
         runtime->render();
     }
     EXPECT_GT(backend->targets, 0) << "the still pictures were kept as a layer";
-    const eng::Bitmap parts = runtime->screenshot();
-    runtime->redrawWhole();
-    const eng::Bitmap whole = runtime->screenshot();
-    ASSERT_EQ(parts.rgba.size(), whole.rgba.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < whole.rgba.size(); ++i) differing += parts.rgba[i] != whole.rgba[i];
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(bytesOffTheWholeFrame(*runtime, runtime->screenshot()), 0u);
     (void)crossed;
-    runtime.reset();
 }
 
 // A blink on the home screen: a small change over pictures drawn scaled and
 // faded, which its area cuts. The area stays the change's own, and the pixels
 // are those of the whole frame.
 TEST(AreaRedraw, ASmallChangeOverScaledPicturesRedrawsItsOwnAreaExactly) {
-    ScratchFolder scratch("jigwell-areas");
-    eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
-    std::shared_ptr<AreaBackend> backend;
-    auto runtime = eng::sdl::makeHeadlessRuntime(720, 480, shell::config::engineContent(), [&](auto inner) {
-        backend = std::make_shared<AreaBackend>(std::move(inner));
-        return backend;
-    });
+    WrappedRuntime<AreaBackend> wrapped("jigwell-areas");
+    auto& runtime = wrapped.runtime;
+    auto& backend = wrapped.backend;
     // A picture with detail in every pixel, drawn at several scales.
     auto sheet = detailedSheet(*runtime, 97, 61);
     const struct {
@@ -262,13 +264,7 @@ TEST(AreaRedraw, ASmallChangeOverScaledPicturesRedrawsItsOwnAreaExactly) {
     const float f = runtime->fit().factor;
     EXPECT_LE(area.w, static_cast<int>(12 * f) + 4) << "no wider than the change";
     EXPECT_LE(area.h, static_cast<int>(8 * f) + 4) << "no taller than the change";
-    runtime->redrawWhole();
-    const eng::Bitmap whole = runtime->screenshot();
-    ASSERT_EQ(parts.rgba.size(), whole.rgba.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < whole.rgba.size(); ++i) differing += parts.rgba[i] != whole.rgba[i];
-    EXPECT_EQ(differing, 0);
-    runtime.reset();
+    EXPECT_EQ(bytesOffTheWholeFrame(*runtime, parts), 0u);
 }
 
 }  // namespace

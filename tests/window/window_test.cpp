@@ -17,6 +17,7 @@
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "engine/sdl/sdl_backend.h"
+#include "tests/wholeframe.h"
 
 namespace {
 
@@ -175,14 +176,7 @@ TEST_F(WindowTest, AFrameRedrawnOnlyWhereItChangedShowsWhatTheWholeFrameShows) {
     dot->fill = {0, 1, 0, 1};
     dot->x = 262;
     const eng::Bitmap parts = rt_->screenshot();
-    rt_->redrawWhole();
-    const eng::Bitmap whole = rt_->screenshot();
-    ASSERT_EQ(parts.width, whole.width);
-    ASSERT_EQ(parts.height, whole.height);
-    int differing = 0;
-    for (std::size_t i = 0; i < whole.rgba.size(); ++i)
-        if (parts.rgba[i] != whole.rgba[i]) ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(bytesOffTheWholeFrame(*rt_, parts), 0u);
     const std::uint8_t* moved = parts.pixel(2 * 262 + 10, 2 * 150);
     EXPECT_EQ((std::vector<int>{moved[0], moved[1], moved[2]}), (std::vector<int>{0, 255, 0})) << "the change is shown";
 }
