@@ -16,10 +16,10 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "bench/play_bench.h"
 #include "engine/app.h"
 #include "engine/bitmap.h"
 #include "engine/box.h"
@@ -37,7 +37,6 @@ namespace {
 constexpr int kWidth = 1440, kHeight = 960;
 constexpr int kPieces = 24;
 constexpr double kTargetMs = 2 * 1000.0 / 30;
-constexpr const char* kPhotograph = "/usr/share/backgrounds/mate/nature/LadyBird.jpg";
 // Slot 1's centre on the strip as a fresh home screen shows it, content units.
 constexpr float kSlotX = 100, kSlotY = title::stripY;
 // The home screen idles this long after its fade before the tap, so that the
@@ -65,26 +64,6 @@ struct Figures {
     std::string renderer;
     int width = 0, height = 0;
 };
-
-// The slot photo as the crop saves it, the settings a child left (24 pieces,
-// the notice seen) and a rating prompt already answered.
-void writeData() {
-    const auto decoded = eng::sdl::decodeImageFile(kPhotograph);
-    if (!decoded) throw std::runtime_error(std::string("cannot read ") + kPhotograph + " (package mate-backgrounds)");
-    std::filesystem::create_directories(eng::dirPath(eng::Dir::Documents));
-    const eng::Bitmap crop = eng::middleOf(*decoded, 385 * 4, 320 * 4);
-    if (!eng::sdl::saveJpegFile(crop, eng::pathFor("photo1.jpg", eng::Dir::Documents).string(), 90))
-        throw std::runtime_error("cannot write the slot photo");
-    auto settings = eng::Box::open("settings");
-    settings->store("filmnotice", true);
-    settings->store("numberofpieces", kPieces);
-    settings->store("puzzleactive1", true);
-    settings->store("puzzlerotate1", false);
-    settings->store("backhelp", true);
-    settings->store("outline", true);
-    if (!settings->save()) throw std::runtime_error("cannot write the settings");
-    std::ofstream(eng::pathFor("rating.data", eng::Dir::Documents)) << "10";
-}
 
 void pushMouse(Uint32 windowId, Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -117,7 +96,7 @@ int dealtPieces(eng::Runtime& rt) {
 Figures runOnce() {
     ScratchFolder scratch("jigwell-handover");
     eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, scratch.path()));
-    writeData();
+    playbench::writeSlotFromPhotograph(kPieces, 4);
     auto rt = eng::sdl::makeWindowedRuntime(kWidth, kHeight, shell::config::engineContent());
     const Uint32 window = eng::sdl::windowId(rt->backend());
     Figures figures;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap.h"
 #include "engine/box.h"
 #include "engine/files.h"
 #include "engine/runtime.h"
@@ -32,6 +34,33 @@ using Clock = std::chrono::steady_clock;
 
 inline double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The photograph the benchmarks that run the whole game play (package mate-backgrounds).
+inline constexpr const char* kPhotograph = "/usr/share/backgrounds/mate/nature/LadyBird.jpg";
+
+// What a child leaves before playing slot 1, in the documents directory: the
+// slot photo as the crop saves it (the photograph's middle at `factor` pixels
+// a unit), the settings (the piece count, help picture and outlines on, the
+// one-time notice seen, so it does not take the tap) and a rating prompt
+// already answered, so no alert stands over the home screen.
+inline void writeSlotFromPhotograph(int pieces, int factor) {
+    const auto decoded = eng::sdl::decodeImageFile(kPhotograph);
+    if (!decoded) throw std::runtime_error(std::string("cannot read ") + kPhotograph + " (package mate-backgrounds)");
+    const eng::Bitmap crop = eng::middleOf(*decoded, 385 * factor, 320 * factor);
+    std::filesystem::create_directories(eng::dirPath(eng::Dir::Documents));
+    if (!eng::sdl::saveJpegFile(crop, eng::pathFor("photo1.jpg", eng::Dir::Documents).string(), 90))
+        throw std::runtime_error("cannot write the slot photo");
+    auto settings = eng::Box::open("settings");
+    settings->store("numberofpieces", pieces);
+    settings->store("puzzleactive1", true);
+    settings->store("puzzlerotate1", false);
+    settings->store("backhelp", true);
+    settings->store("outline", true);
+    settings->store("margin", 40);
+    settings->store("filmnotice", true);
+    if (!settings->save()) throw std::runtime_error("cannot write the settings");
+    std::ofstream(eng::pathFor("rating.data", eng::Dir::Documents)) << "10";
 }
 
 inline double median(std::vector<double> v) {

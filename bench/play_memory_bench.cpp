@@ -31,29 +31,11 @@ int kPieces = 24;
 int kFactor = 4;
 std::string kWindow = "1440x960";
 constexpr double kTargetMb = 110;
-constexpr const char* kPhotograph = "/usr/share/backgrounds/mate/nature/LadyBird.jpg";
 
-// The slot photo as the crop saves it: the photograph's middle, 1540 x 1280.
+// The slot photo as the crop saves it, and the settings a child left.
 void writeSlot(const fs::path& dataDir) {
     eng::setDirectories(eng::defaultDirectories(JIGWELL_RESOURCE_DIR, dataDir));
-    const auto decoded = eng::sdl::decodeImageFile(kPhotograph);
-    if (!decoded) throw std::runtime_error(std::string("cannot read ") + kPhotograph + " (package mate-backgrounds)");
-    const eng::Bitmap crop = eng::middleOf(*decoded, 385 * kFactor, 320 * kFactor);
-    fs::create_directories(eng::dirPath(eng::Dir::Documents));
-    if (!eng::sdl::saveJpegFile(crop, eng::pathFor("photo1.jpg", eng::Dir::Documents).string(), 90))
-        throw std::runtime_error("cannot write the slot photo");
-    auto settings = eng::Box::open("settings");
-    settings->store("numberofpieces", kPieces);
-    settings->store("puzzleactive1", true);
-    settings->store("puzzlerotate1", false);
-    settings->store("backhelp", true);
-    settings->store("outline", true);
-    settings->store("margin", 40);
-    // The one-time notice has been seen, so it does not take the tap.
-    settings->store("filmnotice", true);
-    if (!settings->save()) throw std::runtime_error("cannot write the settings");
-    // The rating prompt has had its answer, so no alert stands over the home screen.
-    std::ofstream(eng::pathFor("rating.data", eng::Dir::Documents)) << "10";
+    playbench::writeSlotFromPhotograph(kPieces, kFactor);
 }
 
 struct Run {
